@@ -1,0 +1,25 @@
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS lumstylemodel
+  EXPORT lumstylemodelTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY include/lumstylemodel DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT lumstylemodelTargets
+  NAMESPACE lumstylemodel::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/lumstylemodel)
+
+configure_package_config_file(cmake/lumstylemodelConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/lumstylemodelConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/lumstylemodel)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/lumstylemodelConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/lumstylemodelConfig.cmake
+  ${PROJECT_BINARY_DIR}/lumstylemodelConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/lumstylemodel)
+
+configure_file(cmake/lumstylemodel.pc.in ${PROJECT_BINARY_DIR}/lumstylemodel.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

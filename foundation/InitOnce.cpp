@@ -1,0 +1,35 @@
+#include <lumstylemodel/foundation/InitOnce.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::unordered_set<void **> done;
+    std::vector<std::unique_ptr<boost::any>> holders;
+};
+
+Registry &GetRegistry() {
+    // Never destroyed: the objects it holds are read until the process ends,
+    // also by other libraries' static destructors.
+    static auto *registry = new Registry;
+    return *registry;
+}
+
+} // namespace
+
+void InitOnce(void **slot, boost::any *(*create)(void *), void *context, void *(*extract)(boost::any *)) {
+    Registry &registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    if (!registry.done.insert(slot).second)
+        return;
+    std::unique_ptr<boost::any> holder(create(context));
+    void *object = holder ? extract(holder.get()) : nullptr;
+    registry.holders.push_back(std::move(holder));
+    std::atomic_ref<void *>(*slot).store(object, std::memory_order_release);
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs when they are missing.
+# Runs apt-get as root; otherwise names the missing packages and stops.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ clang pkg-config ccache
+  libboost1.81-dev libxxhash-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev
+  libclang-rt-14-dev
+)
+if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
+  packages+=(nodejs npm)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "error: missing packages: ${missing[*]}" >&2
+  echo "install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! apt-get install -y -qq "${missing[@]}" >/dev/null 2>&1; then
+  apt-get update -qq
+  if ! apt-get install -y -qq "${missing[@]}"; then
+    echo "error: could not install: ${missing[*]}" >&2
+    exit 1
+  fi
+fi

@@ -1,0 +1,3 @@
+#include <lumstylemodel/Encoding.h>
+
+Encoding::~Encoding() = default;

@@ -1,0 +1,132 @@
+#include <lumstylemodel/StyleContext.h>
+#include <lumstylemodel/foundation/Errors.h>
+#include <lumstylemodel/foundation/Hash.h>
+
+namespace {
+
+unsigned int TextHash(TString const &text) {
+    if (text.IsEmpty())
+        return 0;
+    return THash32(text.data(), 2ull * static_cast<unsigned long long>(text.size()), 0xDEADBEEFu);
+}
+
+unsigned int FoldFieldNames(std::vector<FieldName> const &names) {
+    unsigned int hash = 0;
+    for (FieldName const &name : names)
+        hash = THashCombine32(static_cast<unsigned int>(name.Hash()), hash);
+    return hash;
+}
+
+constexpr char16_t const *s_legendWords[] = {
+    u"legend-color", u"legend-shape", u"legend-size", u"legend-highlight", u"legend-map",
+};
+
+} // namespace
+
+StyleContext::StyleContext(StyleElement element) : m_element(element) {}
+
+StyleContext::StyleContext(StyleElement element, std::vector<FieldName> const &fieldNames, FieldType fieldType)
+    : m_element(element), m_fieldType(fieldType) {
+    SetFieldNames(fieldNames);
+}
+
+StyleContext::StyleContext(StyleElement element, FieldName const &fieldName, FieldType fieldType)
+    : m_element(element), m_fieldType(fieldType) {
+    SetFieldName(fieldName);
+}
+
+StyleContext::StyleContext(StyleElement element, FieldName const &fieldName, StyleDataClass dataClass,
+                           StylePseudoClass pseudoClass, FieldType fieldType)
+    : m_element(element), m_dataClass(dataClass), m_pseudoClass(pseudoClass), m_fieldType(fieldType) {
+    SetFieldName(fieldName);
+}
+
+StyleContext::StyleContext(StyleElement element, IndexedFieldName const &fieldName, PaneAxis axis, FieldType fieldType)
+    : m_element(element), m_fieldType(fieldType) {
+    SetFieldName(fieldName.GetFieldName());
+    SetDuplicateIndex(fieldName.GetIndex());
+    SetFieldAxis(axis);
+}
+
+StyleContext::StyleContext(StyleElement element, StyleFieldScope fieldScope)
+    : m_element(element), m_fieldScope(fieldScope) {}
+
+StyleContext::StyleContext(StyleElement element, StyleFieldScope fieldScope, StyleDataClass dataClass)
+    : m_element(element), m_dataClass(dataClass), m_fieldScope(fieldScope) {}
+
+StyleContext::~StyleContext() = default;
+
+bool StyleContext::operator==(StyleContext const &other) const {
+    return m_element == other.m_element && m_dataClass == other.m_dataClass && m_pseudoClass == other.m_pseudoClass &&
+           m_fieldType == other.m_fieldType && m_fieldScope == other.m_fieldScope && m_idHash == other.m_idHash &&
+           m_fieldNamesHash == other.m_fieldNamesHash && m_classHash == other.m_classHash && m_class == other.m_class &&
+           m_id == other.m_id && m_fieldNames == other.m_fieldNames;
+}
+
+bool StyleContext::AreFieldsEqual(StyleContext const &other) const {
+    return m_fieldNamesHash == other.m_fieldNamesHash && m_fieldNames == other.m_fieldNames;
+}
+
+PaneAxis StyleContext::GetFieldAxis() const {
+    switch (m_fieldScope) {
+    case 1: return PaneAxis(2);
+    case 2: return PaneAxis(1);
+    default: return PaneAxis(0);
+    }
+}
+
+unsigned int StyleContext::GetDuplicateIndex() const { return m_class.toUInt(nullptr, 10); }
+
+void StyleContext::SetClass(TString const &className) {
+    m_class = className;
+    m_classHash = TextHash(m_class);
+}
+
+void StyleContext::SetID(TString const &id) {
+    m_id = id;
+    m_idHash = TextHash(m_id);
+}
+
+void StyleContext::SetFieldName(FieldName const &fieldName) {
+    m_fieldNames.clear();
+    m_fieldNamesHash = 0;
+    if (!fieldName.IsEmpty()) {
+        m_fieldNames.push_back(fieldName);
+        m_fieldNamesHash = THashCombine32(static_cast<unsigned int>(fieldName.Hash()), 0);
+    }
+}
+
+void StyleContext::SetFieldNames(std::vector<FieldName> const &fieldNames) {
+    m_fieldNames = fieldNames;
+    m_fieldNamesHash = FoldFieldNames(m_fieldNames);
+}
+
+void StyleContext::SetFieldAxis(PaneAxis axis) {
+    switch (axis) {
+    case 2: m_fieldScope = StyleFieldScope(1); break;
+    case 1: m_fieldScope = StyleFieldScope(2); break;
+    default: m_fieldScope = StyleFieldScope(0); break;
+    }
+}
+
+void StyleContext::SetDuplicateIndex(unsigned int index) { SetClass(TString::number(index, 10, 0)); }
+
+void StyleContext::SetIDAsLegendType(LegendType::Enum legendType) {
+    if (m_element == 29 || m_element == 30)
+        SetID(ConvertLegendTypeToStyleContextID(legendType));
+}
+
+TString StyleContext::ConvertLegendTypeToStyleContextID(LegendType::Enum legendType) {
+    if (legendType >= LegendType::Color && legendType <= LegendType::Map)
+        return s_legendWords[legendType];
+    if (legendType == LegendType::None)
+        return TString();
+    ThrowLogicException("main/style/StyleContext", 308, "Unhandled legend type");
+}
+
+LegendType::Enum StyleContext::ConvertStyleContextIDToLegendType(TString const &id) {
+    for (int i = 0; i < 5; ++i)
+        if (id == s_legendWords[i])
+            return LegendType::Enum(i);
+    return LegendType::None;
+}
