@@ -2,6 +2,7 @@
 #pragma once
 
 #include <lumstylemodel/Attribute.h>
+#include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/Export.h>
 #include <lumstylemodel/PaletteDeclarations.h>
