@@ -2,12 +2,14 @@
 #pragma once
 
 #include <lumstylemodel/Attribute.h>
+#include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/Export.h>
 #include <lumstylemodel/PaletteDeclarations.h>
 #include <lumstylemodel/SelectorEnums.h>
 #include <lumstylemodel/StyleContext.h>
+#include <lumstylemodel/TypeAndCollationTree.h>
 #include <lumstylemodel/foundation/Color.h>
 #include <lumstylemodel/foundation/CoreData.h>
 #include <lumstylemodel/foundation/DataValue.h>

@@ -22,6 +22,9 @@ class PlainEncoding : public Encoding {
 public:
     PlainEncoding(StyleContext const &context, StyleAttribute attribute) : Encoding(context, attribute) {}
     Attribute *Clone() const override { return new PlainEncoding(*this); }
+    StyleEncodingType GetType() const override { return StyleEncodingTypeText; }
+    void Accept(ConstEncodingVisitor &) const override {}
+    void Accept(EncodingVisitor &) override {}
 };
 
 StyleContext const s_selector(StyleElement(11), FieldName(u"[Region]"), FieldTypeAny);

@@ -1,0 +1,147 @@
+#include <lumstylemodel/TypeAndCollationTree.h>
+#include <lumstylemodel/foundation/Errors.h>
+
+#include "support/DataKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testkeys::Str;
+using testkeys::Tup;
+
+std::string Utf8(TString const &text) { return text.ToUtf8(); }
+
+TEST(TypeAndCollationTree, RendersTypesAndCollationNames) {
+    struct Case {
+        char const *name;
+        MultiBucket key;
+        char const *rendering;
+    };
+    Case const cases[] = {
+        {"empty", MultiBucket(), "[]"},
+        {"mixed", MultiBucket{Str(u"a", u"en"), DataValue::MakeInt(3), Tup({Str(u"b", u"de"), Str(u"c", u"fr")})},
+         "[en,integer,(de,fr)]"},
+        {"numbers and dates", MultiBucket{DataValue::MakeReal(1.5), DataValue::MakeDate(2020, 1, 2)}, "[real,date]"},
+        {"special non-string", MultiBucket{DataValue::MakeSpecial(DataValueTypes::SpecialAll, DataTypeInteger)},
+         "[integer]"},
+        {"nested tuple", MultiBucket{Tup({Tup({Str(u"x", u"sv")}), DataValue::MakeBool(true)})}, "[((sv),bool)]"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8(TypeAndCollationTree(c.key).ToString()), c.rendering);
+    }
+}
+
+TEST(TypeAndCollationTree, UnusableStringStopsTheWholeBuild) {
+    struct Case {
+        char const *name;
+        MultiBucket key;
+        bool hasStrings;
+        bool undefined;
+        std::size_t rootSize;
+    };
+    DataValue const specialString = DataValue::MakeSpecial(DataValueTypes::SpecialMissing, DataTypeString);
+    Case const cases[] = {
+        {"numbers only", MultiBucket{DataValue::MakeInt(1), DataValue::MakeReal(2)}, false, false, 2},
+        {"usable string", MultiBucket{DataValue::MakeInt(1), Str(u"a")}, true, false, 2},
+        {"percent text that is no marker", MultiBucket{Str(u"%foo%")}, true, false, 1},
+        {"marker text", MultiBucket{DataValue::MakeInt(1), Str(u"%null%"), Str(u"b")}, true, true, 1},
+        {"other marker", MultiBucket{Str(u"%no-access%")}, true, true, 0},
+        {"empty text", MultiBucket{Str(u"")}, true, true, 0},
+        {"special string", MultiBucket{specialString}, true, true, 0},
+        {"deep in a tuple", MultiBucket{Str(u"a"), Tup({Str(u"b"), Tup({Str(u"%error%")})}), Str(u"c")}, true, true, 1},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeAndCollationTree const tree(c.key);
+        EXPECT_EQ(tree.HasStrings(), c.hasStrings);
+        EXPECT_EQ(tree.HasUndefinedCollations(), c.undefined);
+        EXPECT_EQ(tree.GetRoot().size(), c.rootSize);
+    }
+}
+
+TEST(TypeAndCollationTree, NullTupleRaisesWhileBuildingAndApplying) {
+    MultiBucket const nullTuple{DataValue(RefCntPtr<Tuple>())};
+    try {
+        TypeAndCollationTree{nullTuple};
+        FAIL() << "no exception";
+    } catch (LogicException const &e) {
+        EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x00BF554Au);
+    }
+    TypeAndCollationTree const tree(MultiBucket{Tup({Str(u"a")})});
+    EXPECT_THROW(tree.ApplyCollations(nullTuple), LogicException);
+}
+
+TEST(TypeAndCollationTree, ApplyCollationsRemakesStringsOnly) {
+    TypeAndCollationTree const tree(
+        MultiBucket{Str(u"x", u"de"), Tup({Str(u"y", u"fr"), DataValue::MakeInt(7)}), DataValue::MakeInt(1)});
+    DataValue const special = DataValue::MakeSpecial(DataValueTypes::SpecialAll, DataTypeString);
+    MultiBucket const in{Str(u"a", u"en"), Tup({special, Str(u"b", u"en")}), Str(u"c", u"en")};
+
+    MultiBucket const out = tree.ApplyCollations(in);
+
+    // A string at a non-string node takes the default collation.
+    MultiBucket const expected{Str(u"a", u"de"), Tup({special, DataValue(Collation(), u"b")}),
+                               DataValue(Collation(), u"c")};
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(std::hash<MultiBucket>()(out), std::hash<MultiBucket>()(expected));
+}
+
+TEST(TypeAndCollationTree, ApplyCollationsRejectsKeysOfAnotherShape) {
+    TypeAndCollationTree const tree(MultiBucket{Str(u"x"), Tup({Str(u"y"), Str(u"z")})});
+    struct Case {
+        char const *name;
+        MultiBucket key;
+        char const *message;
+        unsigned int id;
+    };
+    Case const cases[] = {
+        {"fewer buckets", MultiBucket{Str(u"a")}, "in.GetBuckets().size() == tcTree.m_root.size()", 0x3B8F0D64},
+        {"more buckets", MultiBucket{Str(u"a"), Tup({Str(u"b"), Str(u"c")}), Str(u"d")},
+         "in.GetBuckets().size() == tcTree.m_root.size()", 0x3B8F0D64},
+        {"shorter tuple", MultiBucket{Str(u"a"), Tup({Str(u"b")})},
+         "dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()", 0x5C2E91A7},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            tree.ApplyCollations(c.key);
+            ADD_FAILURE() << "no exception";
+        } catch (LogicException const &e) {
+            EXPECT_EQ(Utf8(e.GetMessage()), c.message);
+            EXPECT_STREQ(e.GetFile(), "main/data/TypeAndCollationTree");
+            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), c.id);
+        }
+    }
+}
+
+TEST(TypeAndCollationTree, InPlaceMatchAgreesWithRendering) {
+    MultiBucket const accepted{Str(u"a", u"en"), DataValue::MakeInt(1), Tup({Str(u"b", u"de")})};
+    TypeAndCollationTree const tree(accepted);
+    struct Case {
+        char const *name;
+        MultiBucket key;
+        bool matches;
+    };
+    Case const cases[] = {
+        {"same collations, other values", MultiBucket{Str(u"z", u"en"), DataValue::MakeInt(9), Tup({Str(u"q", u"de")})},
+         true},
+        {"other collation in a tuple", MultiBucket{Str(u"a", u"en"), DataValue::MakeInt(1), Tup({Str(u"b", u"fr")})},
+         false},
+        {"other type", MultiBucket{Str(u"a", u"en"), DataValue::MakeReal(1), Tup({Str(u"b", u"de")})}, false},
+        {"marker text", MultiBucket{Str(u"%null%", u"en"), DataValue::MakeInt(1), Tup({Str(u"b", u"de")})}, false},
+        {"fewer buckets", MultiBucket{Str(u"a", u"en")}, false},
+        {"longer tuple",
+         MultiBucket{Str(u"a", u"en"), DataValue::MakeInt(1), Tup({Str(u"b", u"de"), Str(u"c", u"de")})}, false},
+        {"null tuple", MultiBucket{Str(u"a", u"en"), DataValue::MakeInt(1), DataValue(RefCntPtr<Tuple>())}, false},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tree.MatchesInPlace(c.key), c.matches);
+    }
+}
+
+} // namespace
