@@ -5,10 +5,13 @@
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/Encoding.h>
+#include <lumstylemodel/EnumXMLEncoding.h>
 #include <lumstylemodel/Export.h>
 #include <lumstylemodel/PaletteDeclarations.h>
 #include <lumstylemodel/SelectorEnums.h>
 #include <lumstylemodel/StyleContext.h>
+#include <lumstylemodel/StyleEnumerations.h>
+#include <lumstylemodel/StylesEnumEncoding.h>
 #include <lumstylemodel/TypeAndCollationTree.h>
 #include <lumstylemodel/foundation/Color.h>
 #include <lumstylemodel/foundation/CoreData.h>
