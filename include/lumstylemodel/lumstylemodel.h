@@ -7,10 +7,12 @@
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/EnumXMLEncoding.h>
 #include <lumstylemodel/Export.h>
+#include <lumstylemodel/LineStyle.h>
 #include <lumstylemodel/PaletteDeclarations.h>
 #include <lumstylemodel/SelectorEnums.h>
 #include <lumstylemodel/StyleContext.h>
 #include <lumstylemodel/StyleEnumerations.h>
+#include <lumstylemodel/StyledBox.h>
 #include <lumstylemodel/StylesEnumEncoding.h>
 #include <lumstylemodel/TypeAndCollationTree.h>
 #include <lumstylemodel/foundation/Color.h>
