@@ -1,5 +1,9 @@
 function(lumstylemodel_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 reports impossible overlaps in std::string appends at -O3 (GCC bug 105329).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(LUMSTYLEMODEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

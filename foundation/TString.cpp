@@ -266,7 +266,7 @@ std::vector<TString> TString::split(char16_t separator, SplitBehavior behavior) 
         std::size_t const at = m_text.find(separator, start);
         std::size_t const end = at == std::u16string::npos ? m_text.size() : at;
         if (end > start || behavior != SkipEmptyParts)
-            parts.emplace_back(m_text.substr(start, end - start));
+            parts.emplace_back(std::u16string_view(m_text).substr(start, end - start));
         if (at == std::u16string::npos)
             break;
         start = at + 1;

@@ -73,4 +73,7 @@ private:
 };
 
 // The session's preference store, or a process-wide empty store when none is set.
+// The reference stays valid while the session keeps that store: hold
+// SessionContext::Get().GetIPreferences() instead where the store may be
+// replaced meanwhile.
 LUMSTYLEMODEL_API IPreferences &iprefs();
