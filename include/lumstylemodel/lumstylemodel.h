@@ -2,14 +2,19 @@
 #pragma once
 
 #include <lumstylemodel/Attribute.h>
+#include <lumstylemodel/AxisSpaceEncoding.h>
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColorPalette.h>
+#include <lumstylemodel/ColumnWidthEncoding.h>
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/EnumXMLEncoding.h>
 #include <lumstylemodel/Export.h>
+#include <lumstylemodel/HighlightAndTextEncodings.h>
+#include <lumstylemodel/InterpolatedColorEncodings.h>
 #include <lumstylemodel/LineStyle.h>
 #include <lumstylemodel/PaletteDeclarations.h>
 #include <lumstylemodel/SelectorEnums.h>
+#include <lumstylemodel/SizeEncodings.h>
 #include <lumstylemodel/StyleContext.h>
 #include <lumstylemodel/StyleEnumerations.h>
 #include <lumstylemodel/StyledBox.h>

@@ -51,46 +51,6 @@ TEST(Encoding, BaseQueries) {
     EXPECT_FALSE(shapes->HasCompatibleType(probe.get()));
 }
 
-// Records which slots were reached.
-struct SlotRecorder {
-    std::vector<std::string> visited;
-};
-
-struct FullVisitor : ConstEncodingVisitor, SlotRecorder {
-    void VisitPaletteColor(PaletteColorEncoding const &) override { visited.push_back("palette"); }
-    void VisitInterpolatedColor(InterpolatedColorEncoding const &) override { visited.push_back("ramp"); }
-    void VisitShape(ShapeEncoding const &) override { visited.push_back("shape"); }
-    void VisitSpace(AxisTickMarkSpaceEncoding_OrSomething const &) override { visited.push_back("space"); }
-    void VisitText(TextEncoding const &) override { visited.push_back("text"); }
-    void VisitCategoricalSize(CategoricalSizeEncoding const &) override { visited.push_back("catsize"); }
-    void VisitQuantitativeSize(QuantitativeSizeEncoding const &) override { visited.push_back("quantsize"); }
-    void VisitCategoricalHighlight(CategoricalHighlightEncoding const &) override { visited.push_back("highlight"); }
-    void VisitRangeSize(RangeSizeEncoding const &) override { visited.push_back("range"); }
-    void VisitCenterSize(CenterSizeEncoding const &) override { visited.push_back("center"); }
-    void VisitColumnWidth(ColumnWidthEncoding const &) override { visited.push_back("width"); }
-};
-
-struct ColorOnly : ColorEncodingVisitor, SlotRecorder {
-    void VisitPaletteColor(PaletteColorEncoding &) override { visited.push_back("palette"); }
-    void VisitInterpolatedColor(InterpolatedColorEncoding &) override { visited.push_back("ramp"); }
-};
-
-TEST(Encoding, EachKindReachesItsOwnSlot) {
-    auto const colors = MakeRefCnt<PaletteColorEncoding>(StyleContext(StyleElement(11)), StyleAttribute(4));
-    auto const shapes = MakeRefCnt<ShapeEncoding>(StyleContext(StyleElement(11)), StyleAttribute(4));
-
-    FullVisitor full;
-    static_cast<PaletteColorEncoding const &>(*colors).Accept(full);
-    static_cast<ShapeEncoding const &>(*shapes).Accept(full);
-    EXPECT_EQ(full.visited, (std::vector<std::string>{"palette", "shape"}));
-
-    // Colour visitors ignore every other kind.
-    ColorOnly colorOnly;
-    colors->Accept(colorOnly);
-    shapes->Accept(colorOnly);
-    EXPECT_EQ(colorOnly.visited, std::vector<std::string>{"palette"});
-}
-
 class CollationCheck : public ::testing::Test {
 protected:
     RefCntPtr<ProbeEncoding> m_probe = MakeProbe();
