@@ -26,6 +26,7 @@ enum TickSpacingUnits : std::int32_t {
 // The period of a date value; see TickSpacingUnitsToDatePeriodType.
 enum DatePeriodType : std::int32_t {
 };
+// Axis range, scale and fold settings; 0 is the default of each.
 enum AxisRangeType : std::int32_t {
 };
 enum ScaleType : std::int32_t {
