@@ -5,6 +5,8 @@
 #include <lumstylemodel/AxisSpaceEncoding.h>
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColorPalette.h>
+#include <lumstylemodel/ColorPaletteLookup.h>
+#include <lumstylemodel/ColorPalettePreferences.h>
 #include <lumstylemodel/ColumnWidthEncoding.h>
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/EnumXMLEncoding.h>

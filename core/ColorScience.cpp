@@ -1,0 +1,112 @@
+#include "core/ColorScience.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace lumstylemodel::detail {
+namespace {
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr double kRadians = std::numbers::pi / 180.0;
+
+double Linear(unsigned char channel) {
+    double const c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double LabCurve(double t) {
+    constexpr double delta = 6.0 / 29.0;
+    return t > delta * delta * delta ? std::cbrt(t) : t / (3.0 * delta * delta) + 4.0 / 29.0;
+}
+
+double Pow7(double x) {
+    double const x2 = x * x;
+    return x2 * x2 * x2 * x;
+}
+
+} // namespace
+
+Lab ToLab(ColorObject const &color) {
+    double const r = Linear(color.Red());
+    double const g = Linear(color.Green());
+    double const b = Linear(color.Blue());
+    // sRGB primaries to XYZ, normalised by the D65 white point.
+    double const x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
+    double const y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+    double const z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
+    double const fx = LabCurve(x);
+    double const fy = LabCurve(y);
+    double const fz = LabCurve(z);
+    return Lab{116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
+
+double Chroma(Lab const &lab) { return std::hypot(lab.a, lab.b); }
+
+double HueAngle(Lab const &lab) {
+    if (lab.a == 0.0 && lab.b == 0.0)
+        return 0.0;
+    double const h = std::atan2(lab.b, lab.a) * kDegrees;
+    return h < 0.0 ? h + 360.0 : h;
+}
+
+double HueDifference(double from, double to) {
+    double d = std::fmod(to - from, 360.0);
+    if (d <= -180.0)
+        d += 360.0;
+    else if (d > 180.0)
+        d -= 360.0;
+    return d;
+}
+
+double DeltaE2000(Lab const &x, Lab const &y) {
+    double const c1 = Chroma(x);
+    double const c2 = Chroma(y);
+    double const cMean7 = Pow7((c1 + c2) / 2.0);
+    double const g = 0.5 * (1.0 - std::sqrt(cMean7 / (cMean7 + 6103515625.0))); // 25^7
+    double const a1 = (1.0 + g) * x.a;
+    double const a2 = (1.0 + g) * y.a;
+    double const cp1 = std::hypot(a1, x.b);
+    double const cp2 = std::hypot(a2, y.b);
+    double const hp1 = HueAngle(Lab{x.L, a1, x.b});
+    double const hp2 = HueAngle(Lab{y.L, a2, y.b});
+
+    double const dL = y.L - x.L;
+    double const dC = cp2 - cp1;
+    double dh = 0.0;
+    if (cp1 * cp2 != 0.0) {
+        dh = hp2 - hp1;
+        if (dh > 180.0)
+            dh -= 360.0;
+        else if (dh < -180.0)
+            dh += 360.0;
+    }
+    double const dH = 2.0 * std::sqrt(cp1 * cp2) * std::sin(dh / 2.0 * kRadians);
+
+    double const lMean = (x.L + y.L) / 2.0;
+    double const cpMean = (cp1 + cp2) / 2.0;
+    double hMean = hp1 + hp2;
+    if (cp1 * cp2 != 0.0) {
+        if (std::fabs(hp1 - hp2) <= 180.0)
+            hMean /= 2.0;
+        else
+            hMean = hMean < 360.0 ? (hMean + 360.0) / 2.0 : (hMean - 360.0) / 2.0;
+    }
+
+    double const t = 1.0 - 0.17 * std::cos((hMean - 30.0) * kRadians) + 0.24 * std::cos(2.0 * hMean * kRadians) +
+                     0.32 * std::cos((3.0 * hMean + 6.0) * kRadians) - 0.20 * std::cos((4.0 * hMean - 63.0) * kRadians);
+    double const lShift = (lMean - 50.0) * (lMean - 50.0);
+    double const sL = 1.0 + 0.015 * lShift / std::sqrt(20.0 + lShift);
+    double const sC = 1.0 + 0.045 * cpMean;
+    double const sH = 1.0 + 0.015 * cpMean * t;
+    double const cpMean7 = Pow7(cpMean);
+    double const rC = 2.0 * std::sqrt(cpMean7 / (cpMean7 + 6103515625.0));
+    double const dTheta = 30.0 * std::exp(-((hMean - 275.0) / 25.0) * ((hMean - 275.0) / 25.0));
+    double const rT = -std::sin(2.0 * dTheta * kRadians) * rC;
+
+    double const l = dL / sL;
+    double const c = dC / sC;
+    double const h = dH / sH;
+    return std::sqrt(l * l + c * c + h * h + rT * c * h);
+}
+
+} // namespace lumstylemodel::detail
