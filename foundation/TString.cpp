@@ -276,57 +276,63 @@ std::vector<TString> TString::split(char16_t separator, SplitBehavior behavior) 
 
 namespace {
 
-// The lowest placeholder number present in the text (1 to 99), or 0 when none.
-int LowestPlaceholder(std::u16string_view text) {
-    int lowest = 0;
+// Calls visit(position, width, number) for each placeholder "%N" or "%NN" (N a
+// digit, number 1 to 99) of the text, in order.
+template <class Visit>
+void ForEachPlaceholder(std::u16string_view text, Visit visit) {
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'%' || text[i + 1] < u'0' || text[i + 1] > u'9')
+        if (text[i] != u'%' || !isDigit(text[i + 1]))
             continue;
         int number = text[i + 1] - u'0';
-        if (i + 2 < text.size() && text[i + 2] >= u'0' && text[i + 2] <= u'9')
+        std::size_t width = 2;
+        if (i + 2 < text.size() && isDigit(text[i + 2])) {
             number = number * 10 + (text[i + 2] - u'0');
-        if (number > 0 && (lowest == 0 || number < lowest))
-            lowest = number;
-    }
-    return lowest;
-}
-
-std::u16string ReplacePlaceholder(std::u16string_view text, int number, std::u16string_view value) {
-    std::u16string out;
-    out.reserve(text.size() + value.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'0' && text[i + 1] <= u'9') {
-            int found = text[i + 1] - u'0';
-            std::size_t width = 2;
-            if (i + 2 < text.size() && text[i + 2] >= u'0' && text[i + 2] <= u'9') {
-                found = found * 10 + (text[i + 2] - u'0');
-                width = 3;
-            }
-            if (found == number) {
-                out += value;
-                i += width;
-                continue;
-            }
+            width = 3;
         }
-        out.push_back(text[i++]);
+        if (number > 0)
+            visit(i, width, number);
+        i += width - 1;
     }
-    return out;
 }
 
 } // namespace
 
 TFormatString &TFormatString::arg(TString const &value, int fieldWidth, char16_t fill) {
-    int const number = LowestPlaceholder(m_text);
-    if (number == 0)
+    int next = 0;
+    ForEachPlaceholder(m_pattern, [&](std::size_t, std::size_t, int number) {
+        bool const filled = std::any_of(m_values.begin(), m_values.end(),
+                                        [number](auto const &entry) { return entry.first == number; });
+        if (!filled && (next == 0 || number < next))
+            next = number;
+    });
+    if (next == 0)
         return *this;
     std::u16string padded = value.str();
     if (fieldWidth > 0 && padded.size() < static_cast<std::size_t>(fieldWidth))
         padded.insert(0, static_cast<std::size_t>(fieldWidth) - padded.size(), fill);
-    m_text = TString(ReplacePlaceholder(m_text, number, padded));
+    m_values.emplace_back(next, TString(std::move(padded)));
     return *this;
 }
 
 TFormatString &TFormatString::arg(unsigned long long value, int fieldWidth, int base, char16_t fill) {
     return arg(TString::number(value, base, fieldWidth, fill));
+}
+
+TString TFormatString::result() const {
+    std::u16string_view const pattern = m_pattern;
+    std::u16string out;
+    out.reserve(pattern.size());
+    std::size_t copied = 0;
+    ForEachPlaceholder(pattern, [&](std::size_t position, std::size_t width, int number) {
+        auto const found = std::find_if(m_values.begin(), m_values.end(),
+                                        [number](auto const &entry) { return entry.first == number; });
+        if (found == m_values.end())
+            return;
+        out.append(pattern.substr(copied, position - copied));
+        out.append(found->second.str());
+        copied = position + width;
+    });
+    out.append(pattern.substr(copied));
+    return TString(std::move(out));
 }

@@ -145,3 +145,14 @@ TEST(TFormatStringTest, FillsPlaceholdersInNumberOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TFormatStringTest, ValuesAreNeverScannedForPlaceholders) {
+    TString const result = TFormatString(u"key %1 in %2").arg(TString(u"100%2")).arg(TString(u"x")).result();
+    EXPECT_EQ(result, u"key 100%2 in x");
+    EXPECT_EQ(TFormatString(u"%3 %1").arg(TString(u"a")).result(), u"%3 a");
+    EXPECT_EQ(TFormatString(u"100% and %1%").arg(TString(u"b")).result(), u"100% and b%");
+}
+
+} // namespace

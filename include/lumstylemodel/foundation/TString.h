@@ -105,20 +105,25 @@ struct std::hash<TString> {
 // Error messages use the same text type.
 using TStringCore = TString;
 
-// A message pattern with numbered placeholders "%1", "%2", ... Each arg() call
-// replaces every occurrence of the lowest-numbered placeholder still present.
+// A message pattern with numbered placeholders "%1" to "%99". Each arg() call
+// fills every occurrence of the lowest-numbered placeholder of the pattern not
+// yet filled. Placeholders are looked up in the pattern only, never in the
+// values already given, so a value containing "%2" stays as it is.
 class LUMSTYLEMODEL_API TFormatString {
 public:
-    explicit TFormatString(TString pattern) : m_text(std::move(pattern)) {}
-    TFormatString(char16_t const *pattern) : m_text(pattern) {}
+    explicit TFormatString(TString pattern) : m_pattern(std::move(pattern)) {}
+    TFormatString(char16_t const *pattern) : m_pattern(pattern) {}
 
     TFormatString &arg(TString const &value, int fieldWidth = 0, char16_t fill = u' ');
     TFormatString &arg(unsigned long long value, int fieldWidth = 0, int base = 10, char16_t fill = u' ');
 
-    TString const &result() const { return m_text; }
+    // The pattern with every filled placeholder replaced; unfilled ones stay as written.
+    TString result() const;
 
 private:
-    TString m_text;
+    TString m_pattern;
+    // (placeholder number, value) in the order the values were given.
+    std::vector<std::pair<int, TString>> m_values;
 };
 
 // The identifier of a colour palette ("lumora10_10_0").
