@@ -24,7 +24,11 @@ Encoding::Encoding(StyleContext const &styleContext, StyleAttribute attribute) :
 
 Encoding::~Encoding() = default;
 
-bool Encoding::HasCompatibleType(Encoding *other) { return other->GetType() == GetType(); }
+bool Encoding::HasCompatibleType(Encoding *other) {
+    // The operands of == are unsequenced; the other encoding must be asked first.
+    StyleEncodingType const otherType = other->GetType();
+    return otherType == GetType();
+}
 
 bool Encoding::IsCompatibleWithFieldType(FieldType) const { return true; }
 

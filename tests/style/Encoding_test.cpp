@@ -1,5 +1,6 @@
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/Encoding.h>
+#include <lumstylemodel/InterpolatedColorEncodings.h>
 
 #include "support/DataKeys.h"
 #include "support/LogCapture.h"
@@ -49,6 +50,54 @@ TEST(Encoding, BaseQueries) {
     EXPECT_TRUE(colors->HasCompatibleType(colors.get()));
     EXPECT_FALSE(colors->HasCompatibleType(shapes.get()));
     EXPECT_FALSE(shapes->HasCompatibleType(probe.get()));
+}
+
+// Reports the type it was built with and notes each time it is asked.
+class TypeProbe : public Encoding {
+public:
+    TypeProbe(StyleEncodingType type, char const *name, std::vector<std::string> &asked)
+        : Encoding(StyleContext(StyleElement(11)), StyleAttribute(4)), m_type(type), m_name(name), m_asked(asked) {}
+
+    Attribute *Clone() const override { return new TypeProbe(*this); }
+    StyleEncodingType GetType() const override {
+        m_asked.push_back(m_name);
+        return m_type;
+    }
+    void Accept(ConstEncodingVisitor &) const override {}
+    void Accept(EncodingVisitor &) override {}
+
+private:
+    StyleEncodingType m_type;
+    char const *m_name;
+    std::vector<std::string> &m_asked;
+};
+
+TEST(Encoding, CompatibleTypeAsksTheOtherEncodingFirst) {
+    std::vector<std::string> asked;
+    auto const self = MakeRefCnt<TypeProbe>(StyleEncodingTypeShape, "self", asked);
+    auto const other = MakeRefCnt<TypeProbe>(StyleEncodingTypeShape, "other", asked);
+    EXPECT_TRUE(self->HasCompatibleType(other.get()));
+    EXPECT_EQ(asked, (std::vector<std::string>{"other", "self"}));
+
+    // A custom ramp asks the other once for its own kind and, failing that, again for a plain ramp.
+    auto const custom = MakeRefCnt<CustomInterpolatedColorEncoding>(StyleContext(StyleElement(11)), StyleAttribute(4));
+    struct Case {
+        StyleEncodingType type;
+        bool compatible;
+        std::size_t asks;
+    };
+    Case const cases[] = {
+        {StyleEncodingTypeCustomInterpolatedColor, true, 1},
+        {StyleEncodingTypeInterpolatedColor, true, 2},
+        {StyleEncodingTypeQuantitativeSize, false, 2},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.type);
+        asked.clear();
+        auto const probe = MakeRefCnt<TypeProbe>(c.type, "other", asked);
+        EXPECT_EQ(custom->HasCompatibleType(probe.get()), c.compatible);
+        EXPECT_EQ(asked, std::vector<std::string>(c.asks, "other"));
+    }
 }
 
 class CollationCheck : public ::testing::Test {
