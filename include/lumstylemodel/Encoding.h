@@ -190,7 +190,9 @@ protected:
     // re-keys map under it; keys that become equal leave the value of the one
     // visited last. The record moves to the new collation only once every
     // stored key has been re-collated: a stored key of another shape raises
-    // LogicException and leaves both map and record as they were.
+    // LogicException and leaves both map and record as they were. The map is
+    // replaced before the change is logged, so a log sink that raises leaves
+    // map and record on the new collation together.
     template <class Map>
     void RecollateIfNeeded(Map &map, MultiBucket const &key) const {
         TypeAndCollationTree tree;
@@ -201,8 +203,8 @@ protected:
         rekeyed.reserve(map.size());
         for (auto const &entry : map)
             rekeyed.insert_or_assign(tree.ApplyCollations(entry.first), entry.second);
-        AcceptCollation(std::move(tree), std::move(rendering), key);
         map.swap(rekeyed);
+        AcceptCollation(std::move(tree), std::move(rendering), key);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -247,6 +248,19 @@ TEST_F(Rekeying, FailedRekeyingLeavesEncodingAsItWas) {
         EXPECT_EQ(colors->GetMapEntry(query), s_red);
         EXPECT_EQ(colors->GetCollationHistory().size(), 2u);
     }
+}
+
+// The change is logged once the map has been re-keyed, so a sink that raises
+// cannot leave the record on the new collation with the map on the old one.
+TEST_F(Rekeying, RaisingLogSinkLeavesMapAndRecordInStep) {
+    m_colors->SetMapEntry(Key(u"a", u"en"), s_red, false);
+    TLog::LogSink const capture =
+        TLog::SetLogSink([](TLog::Severity const &, TString const &) { throw std::runtime_error("sink"); });
+    EXPECT_THROW(m_colors->GetMapEntry(Key(u"a", u"de")), std::runtime_error);
+    TLog::SetLogSink(capture);
+
+    EXPECT_EQ(m_colors->GetMapEntry(Key(u"a", u"de")), s_red);
+    EXPECT_TRUE(m_colors->GetMapping().contains(Key(u"a", u"de")));
 }
 
 TEST_F(Rekeying, QueryOfAnotherShapeRaisesAndChangesNothing) {
