@@ -3,6 +3,7 @@
 
 #include <lumstylemodel/Attribute.h>
 #include <lumstylemodel/AxisSpaceEncoding.h>
+#include <lumstylemodel/Cascade.h>
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/ColorPaletteLookup.h>
@@ -11,6 +12,7 @@
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/EnumXMLEncoding.h>
 #include <lumstylemodel/Export.h>
+#include <lumstylemodel/Format.h>
 #include <lumstylemodel/HighlightAndTextEncodings.h>
 #include <lumstylemodel/InterpolatedColorEncodings.h>
 #include <lumstylemodel/LineStyle.h>

@@ -1,0 +1,77 @@
+#include <lumstylemodel/Cascade.h>
+#include <lumstylemodel/foundation/Hash.h>
+
+#include "style/CascadeScoring.h"
+#include "style/ElementTree.h"
+
+#include <algorithm>
+
+using lumstylemodel::detail::ElementTree;
+
+namespace {
+
+struct DenseDistance {
+    ElementTree const &tree;
+    int operator()(StyleElement descendant, StyleElement ancestor) const { return tree.Distance(descendant, ancestor); }
+};
+
+} // namespace
+
+bool ScoreComputer::FindStyleScoreForKey(Attribute const &rule, StyleContext const &query,
+                                         StyleAttribute const &attribute, SearchScore &score) {
+    return lumstylemodel::detail::ScoreRule(m_stylesLevel, {m_inherits, m_inheritanceKnown}, rule, query, attribute,
+                                            score, DenseDistance{ElementTree::Get()});
+}
+
+bool StyleSearch::ShouldClearStyleProperty(int stylesLevel, Attribute const &rule, SearchScore const &bestScore,
+                                           StyleContext const &query, StyleAttribute attribute) {
+    if (rule.GetAttr() != attribute)
+        return false;
+    ScoreComputer computer(stylesLevel);
+    SearchScore score;
+    if (!computer.FindStyleScoreForKey(rule, query, attribute, score))
+        return false;
+    return bestScore > score;
+}
+
+std::vector<StyleElement> GetStyleElementTreeBFS(std::unordered_set<StyleElement> const &elements) {
+    ElementTree const &tree = ElementTree::Get();
+    std::vector<std::pair<int, StyleElement>> byDepth;
+    byDepth.reserve(elements.size());
+    for (StyleElement element : elements)
+        byDepth.emplace_back(tree.Distance(element, ElementTree::sm_root), element);
+    std::sort(byDepth.begin(), byDepth.end());
+
+    std::vector<StyleElement> ordered;
+    ordered.reserve(byDepth.size());
+    for (auto const &entry : byDepth)
+        ordered.push_back(entry.second);
+    return ordered;
+}
+
+std::size_t SearchHash::operator()(std::pair<StyleContext, StyleAttribute> const &key) const {
+    StyleContext const &selector = key.first;
+    auto const bits = [](std::int32_t value) { return static_cast<std::uint32_t>(value); };
+    std::uint32_t hash = bits(key.second) << 6;
+    hash = (hash | bits(selector.GetElement())) << 2;
+    hash = (hash | bits(selector.GetDataClass())) << 2;
+    hash = (hash | bits(selector.GetFieldScope())) << 2;
+    hash = (hash | bits(selector.GetFieldType())) << 2;
+    hash |= bits(selector.GetPseudoClass());
+
+    hash = THashCombine32(selector.GetFieldNamesHash(), hash);
+    // The stored class and ID hashes are the text hashes of the class and ID.
+    if (selector.IsClassSpecific())
+        hash = THashCombine32(selector.GetClassHash(), hash);
+    if (selector.IsIDSpecific())
+        hash = THashCombine32(selector.GetIdHash(), hash);
+    return hash;
+}
+
+AttributeCacheItem &AttributeCacheItem::operator=(AttributeCacheItem &&other) noexcept {
+    m_element = other.m_element;
+    m_attribute = other.m_attribute;
+    m_values = other.m_values;
+    m_rule.swap(other.m_rule);
+    return *this;
+}

@@ -1,0 +1,52 @@
+// The element tree of the cascade: which elements are ancestors of which, and
+// how many parent steps apart.
+//
+//   auto const &tree = lumstylemodel::detail::ElementTree::Get();
+//   tree.Distance(StyleElement(32), StyleElement(12));   // 5
+//   tree.Distance(StyleElement(12), StyleElement(32));   // -1: not an ancestor
+//
+// Built once, on the first call of Get (safe under concurrent first calls),
+// and only read afterwards.
+#pragma once
+
+#include <lumstylemodel/Export.h>
+#include <lumstylemodel/SelectorEnums.h>
+
+#include <cstdint>
+
+namespace lumstylemodel::detail {
+
+class LUMSTYLEMODEL_API ElementTree {
+public:
+    // Element values 0 .. sm_tableSize - 1 may be nodes; all others are not.
+    static constexpr int sm_tableSize = 60;
+    static constexpr StyleElement sm_root = StyleElement(58);
+
+    static ElementTree const &Get();
+
+    // Parent steps from the ancestor down to the descendant: 0 for a node and
+    // itself, -1 when the ancestor is not the descendant or one of its
+    // ancestors, or either value is not a node. One table read.
+    int Distance(StyleElement descendant, StyleElement ancestor) const {
+        auto const d = static_cast<std::uint32_t>(descendant), a = static_cast<std::uint32_t>(ancestor);
+        if (d >= sm_tableSize || a >= sm_tableSize)
+            return -1;
+        return m_distance[d][a];
+    }
+
+    bool IsNode(StyleElement element) const { return Distance(element, element) == 0; }
+
+    // False for the properties that do not inherit from ancestor elements.
+    static bool Inherits(StyleAttribute attribute) {
+        return attribute != 7 && attribute != 13 && attribute != 18 && attribute != 23;
+    }
+
+private:
+    ElementTree();
+    void Walk(int node, std::int8_t const (&ancestors)[sm_tableSize]);
+
+    // [descendant][ancestor]; -1 where there is no path.
+    std::int8_t m_distance[sm_tableSize][sm_tableSize];
+};
+
+} // namespace lumstylemodel::detail
