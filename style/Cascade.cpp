@@ -8,11 +8,25 @@
 
 using lumstylemodel::detail::ElementTree;
 
+namespace lumstylemodel::detail {
+
+ElementTree const &SharedElementTree() {
+    static ElementTree const s_tree;
+    return s_tree;
+}
+
+} // namespace lumstylemodel::detail
+
+ElementTree const &ElementTree::Get() { return lumstylemodel::detail::SharedElementTree(); }
+
 namespace {
 
+// Reaches the tree only when scoring gets to the element step, so rules
+// rejected earlier never touch it.
 struct DenseDistance {
-    ElementTree const &tree;
-    int operator()(StyleElement descendant, StyleElement ancestor) const { return tree.Distance(descendant, ancestor); }
+    int operator()(StyleElement descendant, StyleElement ancestor) const {
+        return lumstylemodel::detail::SharedElementTree().Distance(descendant, ancestor);
+    }
 };
 
 } // namespace
@@ -20,7 +34,7 @@ struct DenseDistance {
 bool ScoreComputer::FindStyleScoreForKey(Attribute const &rule, StyleContext const &query,
                                          StyleAttribute const &attribute, SearchScore &score) {
     return lumstylemodel::detail::ScoreRule(m_stylesLevel, {m_inherits, m_inheritanceKnown}, rule, query, attribute,
-                                            score, DenseDistance{ElementTree::Get()});
+                                            score, DenseDistance{});
 }
 
 bool StyleSearch::ShouldClearStyleProperty(int stylesLevel, Attribute const &rule, SearchScore const &bestScore,
@@ -35,7 +49,7 @@ bool StyleSearch::ShouldClearStyleProperty(int stylesLevel, Attribute const &rul
 }
 
 std::vector<StyleElement> GetStyleElementTreeBFS(std::unordered_set<StyleElement> const &elements) {
-    ElementTree const &tree = ElementTree::Get();
+    ElementTree const &tree = lumstylemodel::detail::SharedElementTree();
     std::vector<std::pair<int, StyleElement>> byDepth;
     byDepth.reserve(elements.size());
     for (StyleElement element : elements)

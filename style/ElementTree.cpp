@@ -37,11 +37,6 @@ constexpr Family s_families[] = {
 
 } // namespace
 
-ElementTree const &ElementTree::Get() {
-    static ElementTree const s_tree;
-    return s_tree;
-}
-
 ElementTree::ElementTree() {
     for (auto &row : m_distance)
         for (auto &cell : row)

@@ -21,7 +21,12 @@ public:
     // Element values 0 .. sm_tableSize - 1 may be nodes; all others are not.
     static constexpr int sm_tableSize = 60;
     static constexpr StyleElement sm_root = StyleElement(58);
+    // Rows and columns of the distance table: a power of two, so one compare
+    // of the two values OR-ed together tells whether both are in range.
+    static constexpr std::uint32_t sm_stride = 64;
+    static_assert(sm_tableSize <= sm_stride && (sm_stride & (sm_stride - 1)) == 0);
 
+    // The process's tree, built on the first call.
     static ElementTree const &Get();
 
     // Parent steps from the ancestor down to the descendant: 0 for a node and
@@ -29,7 +34,7 @@ public:
     // ancestors, or either value is not a node. One table read.
     int Distance(StyleElement descendant, StyleElement ancestor) const {
         auto const d = static_cast<std::uint32_t>(descendant), a = static_cast<std::uint32_t>(ancestor);
-        if (d >= sm_tableSize || a >= sm_tableSize)
+        if ((d | a) >= sm_stride)
             return -1;
         return m_distance[d][a];
     }
@@ -42,11 +47,17 @@ public:
     }
 
 private:
+    friend ElementTree const &SharedElementTree();
     ElementTree();
     void Walk(int node, std::int8_t const (&ancestors)[sm_tableSize]);
 
-    // [descendant][ancestor]; -1 where there is no path.
-    std::int8_t m_distance[sm_tableSize][sm_tableSize];
+    // [descendant][ancestor]; -1 where there is no path, and in the rows and
+    // columns from sm_tableSize on.
+    std::int8_t m_distance[sm_stride][sm_stride];
 };
+
+// ElementTree::Get for the library's own use, defined beside the scoring so
+// that the hot path reads the tree without a call through the exported symbol.
+ElementTree const &SharedElementTree();
 
 } // namespace lumstylemodel::detail
