@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -59,7 +60,12 @@ public:
     friend TString operator+(TString left, TString const &right) { return left += right; }
     friend TString operator+(TString left, char16_t const *right) { return left += right; }
 
-    friend bool operator==(TString const &a, TString const &b) { return a.m_text == b.m_text; }
+    // Byte comparison: the standard comparison of char16_t strings orders code
+    // units one by one, which equality does not need.
+    friend bool operator==(TString const &a, TString const &b) {
+        return a.m_text.size() == b.m_text.size() &&
+               std::memcmp(a.m_text.data(), b.m_text.data(), a.m_text.size() * sizeof(char16_t)) == 0;
+    }
     friend bool operator==(TString const &a, char16_t const *b) {
         return std::u16string_view(a.m_text) == (b ? std::u16string_view(b) : std::u16string_view());
     }
