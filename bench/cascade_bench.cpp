@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -346,6 +347,9 @@ void BM_ResolutionWithCache(benchmark::State &state) {
 // Prints the usual table, then the dense-over-hash-table ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that saved output stays plain text.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(std::vector<Run> const &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (Run const &run : runs)
