@@ -352,30 +352,37 @@ public:
 
     void ReportRuns(std::vector<Run> const &runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (Run const &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                Keep(run.run_name.function_name, run.GetAdjustedCPUTime());
+        for (Run const &run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration)
+                m_single[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            else if (run.aggregate_name == "median")
+                m_median[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
     }
 
     void PrintRatio(std::string const &what, std::string const &dense, std::string const &hashTable,
                     double target) const {
-        auto const d = m_times.find(dense), h = m_times.find(hashTable);
-        if (d == m_times.end() || h == m_times.end() || d->second <= 0)
+        double const d = Time(dense), h = Time(hashTable);
+        if (d <= 0 || h <= 0)
             return;
-        double const ratio = h->second / d->second;
+        double const ratio = h / d;
         std::printf("%-44s hash table / dense = %6.2f  (target >= %.0f: %s)\n", what.c_str(), ratio, target,
                     ratio >= target ? "met" : "MISSED");
     }
 
 private:
-    // The fastest repetition, the one least disturbed by other work on the machine.
-    void Keep(std::string const &name, double time) {
-        auto const [at, inserted] = m_times.emplace(name, time);
-        if (!inserted && time < at->second)
-            at->second = time;
+    // The median of the repetitions when there are several, else the one run.
+    double Time(std::string const &name) const {
+        for (auto const *times : {&m_median, &m_single})
+            if (auto const found = times->find(name); found != times->end())
+                return found->second;
+        return 0;
     }
 
-    std::map<std::string, double> m_times;
+    std::map<std::string, double> m_single;
+    std::map<std::string, double> m_median;
 };
 
 } // namespace

@@ -59,37 +59,17 @@ std::optional<SearchScore> Score(Attribute const &rule, StyleContext const &quer
 
 std::optional<SearchScore> Score(Sel const &rule, Sel const &query) { return Score(*MakeRule(rule), query.Make()); }
 
-// Parent of every node of the element tree; the root 58 has none.
+// {element, parent} for every node of the element tree but the root 58.
 std::map<int, int> const &Parents() {
-    static std::map<int, int> const parents = [] {
-        std::map<int, int> result;
-        std::map<int, std::vector<int>> const children = {
-            {58, {3, 52, 59}},
-            {52, {13, 51, 53}},
-            {13, {12, 14, 15, 28, 34, 50}},
-            {12, {11, 16, 17, 29, 31, 43, 45, 47, 54}},
-            {14, {36, 37, 38}},
-            {15, {48, 49}},
-            {28, {35}},
-            {11, {8, 10, 18, 19, 20, 24, 26, 27, 33, 39, 40, 41, 42}},
-            {29, {30}},
-            {43, {44}},
-            {45, {46}},
-            {54, {55}},
-            {8, {4}},
-            {10, {1, 21, 22, 23}},
-            {24, {25}},
-            {1, {2, 9}},
-            {4, {0, 5}},
-            {0, {32}},
-            {5, {6, 7}},
-        };
-        for (auto const &[parent, kids] : children)
-            for (int kid : kids)
-                result[kid] = parent;
-        return result;
-    }();
-    return parents;
+    static std::map<int, int> const s_parents = {
+        {0, 4},   {1, 10},  {2, 1},   {3, 58},  {4, 8},   {5, 4},   {6, 5},   {7, 5},   {8, 11},  {9, 1},
+        {10, 11}, {11, 12}, {12, 13}, {13, 52}, {14, 13}, {15, 13}, {16, 12}, {17, 12}, {18, 11}, {19, 11},
+        {20, 11}, {21, 10}, {22, 10}, {23, 10}, {24, 11}, {25, 24}, {26, 11}, {27, 11}, {28, 13}, {29, 12},
+        {30, 29}, {31, 12}, {32, 0},  {33, 11}, {34, 13}, {35, 28}, {36, 14}, {37, 14}, {38, 14}, {39, 11},
+        {40, 11}, {41, 11}, {42, 11}, {43, 12}, {44, 43}, {45, 12}, {46, 45}, {47, 12}, {48, 15}, {49, 15},
+        {50, 13}, {51, 52}, {52, 58}, {53, 52}, {54, 12}, {55, 54}, {59, 58},
+    };
+    return s_parents;
 }
 
 bool IsNode(int element) { return element == 58 || Parents().count(element) == 1; }
