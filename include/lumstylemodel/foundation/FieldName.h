@@ -9,20 +9,30 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 class LUMSTYLEMODEL_API QualifiedName {
 public:
     QualifiedName() = default;
     explicit QualifiedName(TString fullValue);
     QualifiedName(QualifiedName const &) = default;
-    QualifiedName(QualifiedName &&) noexcept = default;
+    // The source is left the empty name, hash included.
+    QualifiedName(QualifiedName &&other) noexcept
+        : m_fullValue(std::exchange(other.m_fullValue, TString())), m_hash(std::exchange(other.m_hash, 0)) {}
     QualifiedName &operator=(QualifiedName const &) = default;
-    QualifiedName &operator=(QualifiedName &&) noexcept = default;
+    QualifiedName &operator=(QualifiedName &&other) noexcept {
+        if (this != &other) {
+            m_fullValue = std::exchange(other.m_fullValue, TString());
+            m_hash = std::exchange(other.m_hash, 0);
+        }
+        return *this;
+    }
     virtual ~QualifiedName();
 
     bool IsEmpty() const { return m_fullValue.IsEmpty(); }
     TString const &GetFullValue() const { return m_fullValue; }
-    // Agrees with operator==; computed once at construction.
+    // Agrees with operator==; computed once at construction. Every empty name
+    // hashes to 0, however it was made.
     std::size_t Hash() const { return m_hash; }
 
     friend bool operator==(QualifiedName const &a, QualifiedName const &b) {
