@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -13,35 +15,41 @@ constexpr char16_t s_replacement = 0xFFFD;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
 
-// The text less surrounding blanks, as ASCII; false when a non-ASCII code unit
-// remains (no number has one) or the buffer is too small.
-bool TrimmedAscii(std::u16string_view text, char *buffer, std::size_t capacity, std::size_t &length) {
+// The text less surrounding blanks, as ASCII: in the stack buffer when it
+// fits, else in heap (a number may carry any count of leading zeros or
+// decimals). False when a non-ASCII code unit remains; no number has one.
+bool TrimmedAscii(std::u16string_view text, char *stack, std::size_t capacity, std::string &heap,
+                  std::string_view &ascii) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && IsBlank(text[begin]))
         ++begin;
     while (end > begin && IsBlank(text[end - 1]))
         --end;
-    if (end - begin > capacity)
-        return false;
+    char *buffer = stack;
+    if (end - begin > capacity) {
+        heap.resize(end - begin);
+        buffer = heap.data();
+    }
     for (std::size_t i = begin; i < end; ++i) {
         if (text[i] > 0x7F)
             return false;
         buffer[i - begin] = static_cast<char>(text[i]);
     }
-    length = end - begin;
+    ascii = std::string_view(buffer, end - begin);
     return true;
 }
 
 template <class T>
 T ParseInteger(std::u16string_view text, bool *ok, int base, bool allowSign) {
-    char buffer[128];
-    std::size_t length = 0;
+    char stack[128];
+    std::string heap;
+    std::string_view ascii;
     T value{};
-    bool good = base >= 2 && base <= 36 && TrimmedAscii(text, buffer, sizeof buffer, length) && length > 0;
+    bool good = base >= 2 && base <= 36 && TrimmedAscii(text, stack, sizeof stack, heap, ascii) && !ascii.empty();
     if (good) {
-        char const *first = buffer;
-        char const *last = buffer + length;
+        char const *first = ascii.data();
+        char const *last = first + ascii.size();
         bool negative = false;
         if (*first == '+' || *first == '-') {
             negative = *first == '-';
@@ -78,24 +86,27 @@ T ParseInteger(std::u16string_view text, bool *ok, int base, bool allowSign) {
 
 template <class F>
 F ParseFloat(std::u16string_view text, bool *ok) {
-    char buffer[512];
-    std::size_t length = 0;
+    char stack[128];
+    std::string heap;
+    std::string_view ascii;
     F value{};
-    bool good = TrimmedAscii(text, buffer, sizeof buffer, length) && length > 0;
+    bool good = TrimmedAscii(text, stack, sizeof stack, heap, ascii) && !ascii.empty();
     if (good) {
-        good = std::all_of(buffer, buffer + length, [](char c) {
+        good = std::all_of(ascii.begin(), ascii.end(), [](char c) {
             return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
         });
     }
     if (good) {
-        char const *first = buffer;
+        char const *const begin = ascii.data();
+        char const *const last = begin + ascii.size();
+        char const *first = begin;
         if (*first == '+')
             ++first;
         // A sign after the optional '+' would be a second sign.
-        good = first != buffer + length && *first != '+' && !(first != buffer && *first == '-');
+        good = first != last && *first != '+' && !(first != begin && *first == '-');
         if (good) {
-            auto [end, error] = std::from_chars(first, buffer + length, value, std::chars_format::general);
-            good = error == std::errc() && end == buffer + length && std::isfinite(value);
+            auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+            good = error == std::errc() && end == last && std::isfinite(value);
         }
     }
     if (!good)
@@ -230,6 +241,9 @@ TString TString::FromSigned(long long value, int base, int fieldWidth, char16_t 
     char buffer[72];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::clamp(base, 2, 36));
     (void)error;
+    // Zeros go between the sign and the digits, so the text stays a number.
+    if (value < 0 && fill == u'0')
+        return TString(u"-") + Pad(Widen(buffer + 1, end), fieldWidth - 1, fill);
     return Pad(Widen(buffer, end), fieldWidth, fill);
 }
 

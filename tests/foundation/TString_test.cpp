@@ -34,6 +34,10 @@ TEST(TStringTest, BadUtf8AndLoneSurrogatesBecomeReplacementCharacters) {
     EXPECT_EQ(TString(lone).ToUtf8(), "x\xEF\xBF\xBD");
 }
 
+// One number written with more leading zeros or decimals than any fixed buffer holds.
+std::u16string const s_paddedSeven = std::u16string(300, u'0') + u"7";
+std::u16string const s_longFraction = u"0.5" + std::u16string(700, u'0') + u"1";
+
 TEST(TStringTest, IntegerConversions) {
     struct Case {
         char16_t const *text;
@@ -61,6 +65,7 @@ TEST(TStringTest, IntegerConversions) {
         {u"1.5", 10, false, 0},
         {u"\u0661", 10, false, 0}, // a non-ASCII digit
         {u"7", 1, false, 0},       // no such base
+        {s_paddedSeven.c_str(), 10, true, 7},
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(TString(c.text).ToUtf8());
@@ -81,6 +86,8 @@ TEST(TStringTest, UnsignedConversionTakesNoSign) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(TString(u"+1").toUInt(&ok), 0u);
     EXPECT_FALSE(ok);
+    EXPECT_EQ(TString(s_paddedSeven).toUInt(&ok), 7u);
+    EXPECT_TRUE(ok);
 }
 
 TEST(TStringTest, FloatConversions) {
@@ -90,9 +97,19 @@ TEST(TStringTest, FloatConversions) {
         float value;
     };
     Case const cases[] = {
-        {u"0.1", true, 0.1f}, {u" -2.5e3 ", true, -2500.f}, {u"+.5", true, 0.5f},   {u"1e", false, 0.f},
-        {u"inf", false, 0.f}, {u"nan", false, 0.f},         {u"0x1p3", false, 0.f}, {u"1e60", false, 0.f},
-        {u"", false, 0.f},    {u"1.0.0", false, 0.f},       {u"+-1", false, 0.f},
+        {u"0.1", true, 0.1f},
+        {u" -2.5e3 ", true, -2500.f},
+        {u"+.5", true, 0.5f},
+        {u"1e", false, 0.f},
+        {u"inf", false, 0.f},
+        {u"nan", false, 0.f},
+        {u"0x1p3", false, 0.f},
+        {u"1e60", false, 0.f},
+        {u"", false, 0.f},
+        {u"1.0.0", false, 0.f},
+        {u"+-1", false, 0.f},
+        {s_paddedSeven.c_str(), true, 7.f},
+        {s_longFraction.c_str(), true, 0.5f},
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(TString(c.text).ToUtf8());
@@ -107,6 +124,9 @@ TEST(TStringTest, NumberFormatting) {
     EXPECT_EQ(TString::number(12u, 10, 0), u"12");
     EXPECT_EQ(TString::number(255, 16), u"ff");
     EXPECT_EQ(TString::number(7, 10, 3, u'0'), u"007");
+    EXPECT_EQ(TString::number(-7, 10, 4, u'0'), u"-007");
+    EXPECT_EQ(TString::number(-7, 10, 4), u"  -7");
+    EXPECT_EQ(TString::number(-7, 10, 4, u'0').toInt(), -7);
     EXPECT_EQ(TString::number(double(0.1f), 'g', 17), u"0.10000000149011612");
     EXPECT_EQ(TString::number(0.5), u"0.5");
     // Seventeen digits read back to the same double.
