@@ -2,6 +2,9 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Hash.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 unsigned int TextHash(TString const &text) {
@@ -54,6 +57,30 @@ StyleContext::StyleContext(StyleElement element, StyleFieldScope fieldScope)
 StyleContext::StyleContext(StyleElement element, StyleFieldScope fieldScope, StyleDataClass dataClass)
     : m_element(element), m_dataClass(dataClass), m_fieldScope(fieldScope) {}
 
+StyleContext::StyleContext(StyleContext &&other) noexcept
+    : m_class(std::exchange(other.m_class, TString())), m_id(std::exchange(other.m_id, TString())),
+      m_idHash(std::exchange(other.m_idHash, 0)), m_classHash(std::exchange(other.m_classHash, 0)),
+      m_fieldNames(std::exchange(other.m_fieldNames, {})), m_fieldNamesHash(std::exchange(other.m_fieldNamesHash, 0)),
+      m_element(other.m_element), m_dataClass(other.m_dataClass), m_pseudoClass(other.m_pseudoClass),
+      m_fieldType(other.m_fieldType), m_fieldScope(other.m_fieldScope) {}
+
+StyleContext &StyleContext::operator=(StyleContext &&other) noexcept {
+    if (this != &other) {
+        m_class = std::exchange(other.m_class, TString());
+        m_id = std::exchange(other.m_id, TString());
+        m_idHash = std::exchange(other.m_idHash, 0);
+        m_classHash = std::exchange(other.m_classHash, 0);
+        m_fieldNames = std::exchange(other.m_fieldNames, {});
+        m_fieldNamesHash = std::exchange(other.m_fieldNamesHash, 0);
+        m_element = other.m_element;
+        m_dataClass = other.m_dataClass;
+        m_pseudoClass = other.m_pseudoClass;
+        m_fieldType = other.m_fieldType;
+        m_fieldScope = other.m_fieldScope;
+    }
+    return *this;
+}
+
 StyleContext::~StyleContext() = default;
 
 bool StyleContext::operator==(StyleContext const &other) const {
@@ -88,12 +115,23 @@ void StyleContext::SetID(TString const &id) {
 }
 
 void StyleContext::SetFieldName(FieldName const &fieldName) {
-    m_fieldNames.clear();
-    m_fieldNamesHash = 0;
-    if (!fieldName.IsEmpty()) {
-        m_fieldNames.push_back(fieldName);
-        m_fieldNamesHash = THashCombine32(static_cast<unsigned int>(fieldName.Hash()), 0);
+    if (fieldName.IsEmpty()) {
+        m_fieldNames.clear();
+        m_fieldNamesHash = 0;
+        return;
     }
+    m_fieldNamesHash = THashCombine32(static_cast<unsigned int>(fieldName.Hash()), 0);
+    // Clearing first would destroy the name when it is one of our own.
+    auto const own = std::find_if(m_fieldNames.begin(), m_fieldNames.end(),
+                                  [&fieldName](FieldName const &each) { return &each == &fieldName; });
+    if (own == m_fieldNames.end()) {
+        m_fieldNames.clear();
+        m_fieldNames.push_back(fieldName);
+        return;
+    }
+    if (own != m_fieldNames.begin())
+        m_fieldNames.front() = *own;
+    m_fieldNames.erase(m_fieldNames.begin() + 1, m_fieldNames.end());
 }
 
 void StyleContext::SetFieldNames(std::vector<FieldName> const &fieldNames) {

@@ -30,10 +30,11 @@ public:
     StyleContext(StyleElement element, StyleFieldScope fieldScope, StyleDataClass dataClass);
 
     StyleContext(StyleContext const &) = default;
-    // Leaves the source with an empty field-name list.
-    StyleContext(StyleContext &&) noexcept = default;
+    // Leave the source without class, ID and field names, its hashes 0 to
+    // match; moving a selector onto itself changes nothing.
+    StyleContext(StyleContext &&other) noexcept;
     StyleContext &operator=(StyleContext const &) = default;
-    StyleContext &operator=(StyleContext &&) noexcept = default;
+    StyleContext &operator=(StyleContext &&other) noexcept;
     ~StyleContext();
 
     bool operator==(StyleContext const &other) const;
@@ -66,7 +67,8 @@ public:
 
     void SetClass(TString const &className);
     void SetID(TString const &id);
-    // An empty name leaves the selector without fields.
+    // An empty name leaves the selector without fields. The name may be one
+    // of the selector's own names.
     void SetFieldName(FieldName const &fieldName);
     // Keeps every name, empty ones included.
     void SetFieldNames(std::vector<FieldName> const &fieldNames);

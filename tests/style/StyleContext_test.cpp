@@ -181,12 +181,36 @@ TEST(StyleContextTest, OutOfRangeLegendTypeRaises) {
 
 TEST(StyleContextTest, MoveLeavesTheSourceWithoutFields) {
     StyleContext source(StyleElement(1), s_region, FieldTypeAny);
+    source.SetClass(u"a class text longer than the short-string buffer");
+    source.SetID(u"legend-color");
+    StyleContext const original = source;
     StyleContext target(std::move(source));
-    EXPECT_TRUE(target.IsFieldSpecific());
-    EXPECT_FALSE(source.IsFieldSpecific()); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(target, original);
+    // The source keeps hashes that match its now empty texts and list.
+    EXPECT_EQ(source, StyleContext(StyleElement(1))); // NOLINT(bugprone-use-after-move)
+
+    StyleContext assigned(StyleElement(2));
+    source = original;
+    assigned = std::move(source);
+    EXPECT_EQ(assigned, original);
+    EXPECT_EQ(source, StyleContext(StyleElement(1))); // NOLINT(bugprone-use-after-move)
+
     StyleContext &self = target;
     target = self;
-    EXPECT_EQ(target.GetFieldNames().size(), 1u);
+    EXPECT_EQ(target, original);
+    target = std::move(self);
+    EXPECT_EQ(target, original);
+}
+
+TEST(StyleContextTest, SetFieldNameAcceptsOneOfItsOwnNames) {
+    FieldName const longName(u"[a field name longer than the short-string buffer]");
+    for (std::size_t keep = 0; keep < 3; ++keep) {
+        SCOPED_TRACE(keep);
+        StyleContext context(StyleElement(1), std::vector<FieldName>{s_region, longName, s_sales}, FieldTypeAny);
+        FieldName const expected = context.GetFieldNames()[keep];
+        context.SetFieldName(context.GetFieldNames()[keep]);
+        EXPECT_EQ(context, StyleContext(StyleElement(1), expected, FieldTypeAny));
+    }
 }
 
 } // namespace
