@@ -23,22 +23,7 @@ ColorObject LumoraColorPalette::GetColor(int index) const {
     return m_colors[position];
 }
 
-ColorObject LumoraColorPalette::GetColorNormalized(double t) const {
-    // Written so that NaN fails the comparison and reads as 0.
-    double const clamped = std::min(t > 0.0 ? t : 0.0, 1.0);
-    int const n = GetNumColors();
-    if (n < 1)
-        return MissingColor();
-    if (n == 1)
-        return m_colors.front();
-
-    double const x = static_cast<double>(n - 1) * clamped;
-    int const segment = std::min(static_cast<int>(x), n - 2);
-    ColorObject const &a = m_colors[static_cast<std::size_t>(segment)];
-    ColorObject const &b = m_colors[static_cast<std::size_t>(segment) + 1];
-    float fraction = std::min(static_cast<float>(x - segment), 1.f);
-    fraction = fraction > 0.f ? fraction : 0.f;
-
+ColorObject lumstylemodel::detail::InterpolateChannels(ColorObject const &a, ColorObject const &b, float fraction) {
     auto const channel = [fraction](int from, int to) {
         float const value = std::min(static_cast<float>(to - from) * fraction + static_cast<float>(from), 255.f);
         return static_cast<double>(value > 0.f ? value : 0.f);

@@ -79,9 +79,10 @@ boost::any *CreateDefaultPaletteIDs(void *) {
 
 boost::any *CreateDefaultMultiOrdinalPaletteIDs(void *) {
     auto const ids = [](std::initializer_list<char16_t const *> names) {
-        std::vector<ColorPaletteID> list;
+        std::vector<ColorPaletteID> list(names.size());
+        std::size_t i = 0;
         for (char16_t const *name : names)
-            list.emplace_back(TString(name));
+            list[i++] = ColorPaletteID(TString(name));
         return list;
     };
     auto table = std::make_shared<DefaultMultiOrdinalPaletteIDs>();

@@ -1,0 +1,115 @@
+// Palette look-ups and colour reads, next to Boost.Math's viridis colormap.
+//
+// The colour benchmarks read 1,000 evenly spaced positions of a 23-colour
+// ramp per iteration and report items per second, so that
+// bench/compare_d3.sh can set the time per colour against d3-interpolate.
+#include <lumstylemodel/ColorPaletteLookup.h>
+
+#include <benchmark/benchmark.h>
+#include <boost/math/tools/color_maps.hpp>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int s_positions = 1000;
+
+std::vector<double> const &Positions() {
+    static std::vector<double> const positions = [] {
+        std::vector<double> t;
+        for (int i = 0; i < s_positions; ++i)
+            t.push_back(static_cast<double>(i) / (s_positions - 1));
+        return t;
+    }();
+    return positions;
+}
+
+ColorPaletteLookup &Lookup() {
+    static ColorPaletteLookup lookup(nullptr);
+    return lookup;
+}
+
+LumoraColorPalette const &Ramp23() { return *Lookup().GetPalette(ColorPaletteID(u"orange_blue_diverging_10_0"), 0); }
+
+std::vector<ColorPaletteID> AllIds() {
+    std::vector<ColorPaletteID> ids;
+    for (auto const *palette : Lookup().GetLumoraPalettes())
+        ids.push_back(palette->GetPaletteId());
+    return ids;
+}
+
+void BM_GetPaletteHashed(benchmark::State &state) {
+    auto const ids = AllIds();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Lookup().GetPalette(ids[i], 0));
+        i = i + 1 == ids.size() ? 0 : i + 1;
+    }
+}
+BENCHMARK(BM_GetPaletteHashed);
+
+// The form the hashed look-up replaces: a walk in iteration order comparing
+// identifiers until the first match (identifiers copied out beforehand, so
+// only the comparisons are timed).
+void BM_GetPaletteLinearWalk(benchmark::State &state) {
+    auto const ids = AllIds();
+    std::vector<std::pair<ColorPaletteID, LumoraColorPalette const *>> palettes;
+    for (auto const *palette : Lookup().GetLumoraPalettes())
+        palettes.emplace_back(palette->GetPaletteId(), palette);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        LumoraColorPalette const *found = nullptr;
+        for (auto const &[id, palette] : palettes)
+            if (id == ids[i]) {
+                found = palette;
+                break;
+            }
+        benchmark::DoNotOptimize(found);
+        i = i + 1 == ids.size() ? 0 : i + 1;
+    }
+}
+BENCHMARK(BM_GetPaletteLinearWalk);
+
+void BM_GetColorNormalized(benchmark::State &state) {
+    LumoraColorPalette const &ramp = Ramp23();
+    auto const &positions = Positions();
+    for (auto _ : state)
+        for (double t : positions)
+            benchmark::DoNotOptimize(ramp.GetColorNormalized(t));
+    state.SetItemsProcessed(state.iterations() * s_positions);
+}
+BENCHMARK(BM_GetColorNormalized);
+
+void BM_GetColor(benchmark::State &state) {
+    LumoraColorPalette const &ramp = Ramp23();
+    for (auto _ : state)
+        for (int i = 0; i < s_positions; ++i)
+            benchmark::DoNotOptimize(ramp.GetColor(i % 23));
+    state.SetItemsProcessed(state.iterations() * s_positions);
+}
+BENCHMARK(BM_GetColor);
+
+// Boost.Math's viridis: a 256-entry table with linear interpolation, giving
+// float channels in [0, 1].
+void BM_BoostViridis(benchmark::State &state) {
+    auto const &positions = Positions();
+    for (auto _ : state)
+        for (double t : positions)
+            benchmark::DoNotOptimize(boost::math::tools::viridis(static_cast<float>(t)));
+    state.SetItemsProcessed(state.iterations() * s_positions);
+}
+BENCHMARK(BM_BoostViridis);
+
+// The same with Boost's conversion to 8-bit channels, the form GetColorNormalized returns.
+void BM_BoostViridis8Bit(benchmark::State &state) {
+    auto const &positions = Positions();
+    for (auto _ : state)
+        for (double t : positions)
+            benchmark::DoNotOptimize(
+                boost::math::tools::to_8bit_rgba(boost::math::tools::viridis(static_cast<float>(t))));
+    state.SetItemsProcessed(state.iterations() * s_positions);
+}
+BENCHMARK(BM_BoostViridis8Bit);
+
+} // namespace
