@@ -6,6 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+for tool in node npm; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "error: $tool is missing; install it with: LUMSTYLEMODEL_WITH_NODE=1 scripts/install-deps.sh" >&2
+    exit 1
+  fi
+done
 if [[ ! -x build/release/bench/palette_bench ]]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target palette_bench
