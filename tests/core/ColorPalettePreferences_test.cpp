@@ -28,7 +28,7 @@ protected:
 
     void Set(char16_t const *key, char16_t const *value) { m_prefs->SetStringPreference(key, value); }
 
-    SimpleColorPalettePreferenceProvider const m_provider;
+    SimpleColorPalettePreferenceProvider const m_provider{};
     ColorPaletteLookup m_lookup{std::make_unique<SimpleColorPalettePreferenceProvider>()};
     RefCntPtr<InMemoryPreferences> m_prefs;
     RefCntPtr<IPreferences> m_previous;
