@@ -61,7 +61,12 @@ IStyles::~IStyles() = default;
 
 InMemoryStyles::~InMemoryStyles() = default;
 
-void InMemoryStyles::AddRule(RefCntPtr<Attribute const> rule) { m_rules.push_back(std::move(rule)); }
+void InMemoryStyles::AddRule(RefCntPtr<Attribute const> rule) {
+    // Refused here, not later: a stored null would make every search raise.
+    if (!rule)
+        lumstylemodel::detail::ThrowNullPointerDereferenced();
+    m_rules.push_back(std::move(rule));
+}
 
 std::vector<RefCntPtr<Attribute const>> InMemoryStyles::FindAttributesContainingField(FieldName const &field) const {
     std::vector<RefCntPtr<Attribute const>> found;
@@ -74,7 +79,7 @@ std::vector<RefCntPtr<Attribute const>> InMemoryStyles::FindAttributesContaining
 }
 
 void InMemoryStyles::AddEncoding(RefCntPtr<Encoding> encoding) {
-    m_rules.push_back(RefCntPtr<Attribute const>(std::move(encoding)));
+    AddRule(RefCntPtr<Attribute const>(std::move(encoding)));
 }
 
 IStylesAdapter::IStylesAdapter(IStyles &styles) : m_styles(&styles) {}

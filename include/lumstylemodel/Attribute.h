@@ -101,6 +101,7 @@ protected:
 // A rule store in memory, for tests, tools and small applications.
 class LUMSTYLEMODEL_API InMemoryStyles : public IStyles {
 public:
+    // A null rule raises the null-pointer LogicException and is not stored.
     void AddRule(RefCntPtr<Attribute const> rule);
     std::vector<RefCntPtr<Attribute const>> const &GetRules() const { return m_rules; }
 

@@ -145,6 +145,8 @@ TEST_F(StylesAdapterTest, CopiesShareTheStoreAndMovedFromAdaptersRaise) {
     EXPECT_EQ(moved.FindAttributesContainingField(FieldName(u"[Region]")).size(), 2u);
     EXPECT_THROW(adapter.FindAttributesContainingField(FieldName(u"[Region]")), LogicException);
     EXPECT_THROW(adapter.SetEncoding(nullptr), LogicException);
+    EXPECT_THROW(moved.SetEncoding(nullptr), LogicException); // refused by the store, not kept
+    EXPECT_EQ(moved.FindAttributesContainingField(FieldName(u"[Region]")).size(), 2u);
 
     auto otherStyles = MakeRefCnt<InMemoryStyles>();
     IStylesAdapter other(*otherStyles);
