@@ -59,10 +59,11 @@ std::set<DefaultPaletteType> const &ColorPaletteTypeUtils::GetDefaultPaletteType
 ColorPaletteID ColorPaletteTypeUtils::GetCurrentColorPaletteIdForType(ColorPaletteType type) {
     static ColorPaletteID const s_empty;
     ColorPaletteLookup const *lookup = iprefs().GetColorPaletteLookup();
+    // The type is checked first, so an unknown one raises with or without a lookup.
+    std::set<DefaultPaletteType> const roles = GetDefaultPaletteTypesForPaletteType(type);
     // A preference store without a lookup assigns nothing.
     if (lookup == nullptr)
         return s_empty;
-    std::set<DefaultPaletteType> const roles = GetDefaultPaletteTypesForPaletteType(type);
     ColorPaletteID const candidate = lookup->GetColorPaletteAssignment(*roles.begin());
     for (DefaultPaletteType role : roles)
         if (!(lookup->GetColorPaletteAssignment(role) == candidate))

@@ -41,7 +41,8 @@ LUMSTYLEMODEL_API std::set<DefaultPaletteType> const &GetDefaultPaletteTypesForP
 
 // The palette that the preferences assign to every role of the type, when
 // they all agree and it exists; else the empty identifier. Asks the lookup of
-// iprefs(); without one the result is empty.
+// iprefs(); without one the result is empty. A type other than 0, 1 or 2
+// raises std::out_of_range, with or without a lookup.
 LUMSTYLEMODEL_API ColorPaletteID GetCurrentColorPaletteIdForType(ColorPaletteType type);
 
 } // namespace ColorPaletteTypeUtils

@@ -121,6 +121,8 @@ TEST_F(ColorPalettePreferencesTest, CurrentPaletteWithoutALookupIsEmpty) {
               u"kv_default");
     m_prefs->SetColorPaletteLookup(nullptr);
     EXPECT_TRUE(ColorPaletteTypeUtils::GetCurrentColorPaletteIdForType(ColorPaletteTypeRegular).IsEmpty());
+    // An unknown type is still refused.
+    EXPECT_THROW(ColorPaletteTypeUtils::GetCurrentColorPaletteIdForType(ColorPaletteType(3)), std::out_of_range);
 }
 
 } // namespace
