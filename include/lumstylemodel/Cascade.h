@@ -97,7 +97,13 @@ public:
     void SetElementBeatsField(bool elementBeatsField) { m_elementBeatsField = elementBeatsField; }
 
 private:
-    std::int32_t LevelKey() const { return m_important ? sm_maximumDistanceScore - m_sourceDist : m_sourceDist; }
+    // Wraps as 32-bit arithmetic does, so levels far outside 0..9 still give
+    // a key rather than overflowing.
+    std::int32_t LevelKey() const {
+        return m_important ? static_cast<std::int32_t>(static_cast<std::uint32_t>(sm_maximumDistanceScore) -
+                                                       static_cast<std::uint32_t>(m_sourceDist))
+                           : m_sourceDist;
+    }
 
     bool m_hasPseudo = false;
     std::int32_t m_classScore = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <optional>
 #include <string>
@@ -267,6 +268,9 @@ TEST(SearchScore, WorkedOrdersRankBestFirst) {
          {.element = 11, .fields = {u"[F]"}},
          {{{.element = 12, .fields = {u"[F]"}}}, {{.element = 11}}}},
         {"important rules by reversed level", {}, {{{}, 0, true}, {{}, 9, true}, {{}, 9}, {{}, 1}, {{}, 0}}},
+        {"levels beyond 0 to 9 by their 32-bit keys",
+         {},
+         {{{}, INT_MAX}, {{}, -1, true}, {{}, -5}, {{}, INT_MIN, true}}},
         {"ID before class, pseudo class, fields and element",
          {.element = 11, .fields = {u"[F]"}, .pseudo = 2, .cls = u"c", .id = u"i"},
          {{{.element = 58, .id = u"i"}},
