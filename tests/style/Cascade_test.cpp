@@ -1,5 +1,6 @@
 #include <lumstylemodel/Cascade.h>
 #include <lumstylemodel/Format.h>
+#include <lumstylemodel/foundation/Hash.h>
 #include <lumstylemodel/foundation/Memory.h>
 
 #include <gtest/gtest.h>
@@ -422,6 +423,51 @@ TEST(SearchHash, KeysACacheTogetherWithSearchEqual) {
     for (Sel const &selector : selectors)
         distinct.insert(hash(Key(selector.Make(), StyleAttribute(4))));
     EXPECT_EQ(distinct.size(), selectors.size());
+}
+
+// The key packs the property and the five small selector values by shifts and
+// ORs in 32 bits, then folds in the field-names, class and ID text hashes.
+TEST(SearchHash, PacksTheKeyAndFoldsTheTextHashes) {
+    auto textHash = [](char16_t const *text) {
+        TString const value(text);
+        return THash32(value.data(), 2ull * static_cast<unsigned long long>(value.size()), 0xDEADBEEFu);
+    };
+    struct Case {
+        char const *name;
+        Sel selector;
+        int attribute;
+    } const cases[] = {
+        {"open", {.element = 11}, 4},
+        {"every component",
+         {.element = 59,
+          .fields = {u"[A]", u"[B]"},
+          .dataClass = 2,
+          .pseudo = 3,
+          .fieldType = 1,
+          .scope = 2,
+          .cls = u"hot",
+          .id = u"legend-size"},
+         178},
+        {"values overlapping their neighbours' bits",
+         {.element = -7, .dataClass = 5, .pseudo = -1, .fieldType = 6},
+         INT_MIN + 3},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        StyleContext const selector = c.selector.Make();
+        std::uint32_t expected = std::uint32_t(c.attribute) << 6;
+        expected = (expected | std::uint32_t(c.selector.element)) << 2;
+        expected = (expected | std::uint32_t(c.selector.dataClass)) << 2;
+        expected = (expected | std::uint32_t(c.selector.scope)) << 2;
+        expected = (expected | std::uint32_t(c.selector.fieldType)) << 2;
+        expected |= std::uint32_t(c.selector.pseudo);
+        expected = THashCombine32(selector.GetFieldNamesHash(), expected);
+        if (c.selector.cls)
+            expected = THashCombine32(textHash(c.selector.cls), expected);
+        if (c.selector.id)
+            expected = THashCombine32(textHash(c.selector.id), expected);
+        EXPECT_EQ(SearchHash()(Key(selector, StyleAttribute(c.attribute))), std::size_t(expected));
+    }
 }
 
 TEST(SearchEqual, ComparesPropertyAndWholeSelector) {
