@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    std::string_view const bytes(reinterpret_cast<char const*>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size) {
+    std::string_view const bytes(reinterpret_cast<char const *>(data), size);
     TString const text = TString::FromUtf8(bytes);
     if (TString::FromUtf8(text.ToUtf8()) != text)
         std::abort();

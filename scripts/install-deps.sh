@@ -7,7 +7,6 @@ packages=(
   cmake ninja-build g++ clang pkg-config ccache
   libboost1.81-dev libxxhash-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
   libclang-rt-14-dev
 )
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
