@@ -267,8 +267,6 @@ int TString::toInt(bool *ok, int base) const { return ParseInteger<int>(m_text, 
 
 unsigned int TString::toUInt(bool *ok, int base) const { return ParseInteger<unsigned int>(m_text, ok, base, false); }
 
-long long TString::toLongLong(bool *ok, int base) const { return ParseInteger<long long>(m_text, ok, base, true); }
-
 float TString::toFloat(bool *ok) const { return ParseFloat<float>(m_text, ok); }
 
 double TString::toDouble(bool *ok) const { return ParseFloat<double>(m_text, ok); }

@@ -96,8 +96,8 @@ bool StyleContext::AreFieldsEqual(StyleContext const &other) const {
 
 PaneAxis StyleContext::GetFieldAxis() const {
     switch (m_fieldScope) {
-    case 1: return PaneAxis(2);
-    case 2: return PaneAxis(1);
+    case StyleFieldScopeAxis2: return PaneAxis2;
+    case StyleFieldScopeAxis1: return PaneAxis1;
     default: return PaneAxis(0);
     }
 }
@@ -141,8 +141,8 @@ void StyleContext::SetFieldNames(std::vector<FieldName> const &fieldNames) {
 
 void StyleContext::SetFieldAxis(PaneAxis axis) {
     switch (axis) {
-    case 2: m_fieldScope = StyleFieldScope(1); break;
-    case 1: m_fieldScope = StyleFieldScope(2); break;
+    case PaneAxis2: m_fieldScope = StyleFieldScopeAxis2; break;
+    case PaneAxis1: m_fieldScope = StyleFieldScopeAxis1; break;
     default: m_fieldScope = StyleFieldScope(0); break;
     }
 }
@@ -150,7 +150,7 @@ void StyleContext::SetFieldAxis(PaneAxis axis) {
 void StyleContext::SetDuplicateIndex(unsigned int index) { SetClass(TString::number(index, 10, 0)); }
 
 void StyleContext::SetIDAsLegendType(LegendType::Enum legendType) {
-    if (m_element == 29 || m_element == 30)
+    if (m_element == StyleElementLegend || m_element == StyleElementLegendBody)
         SetID(ConvertLegendTypeToStyleContextID(legendType));
 }
 

@@ -37,7 +37,6 @@ public:
     constexpr unsigned char Green() const { return m_g; }
     constexpr unsigned char Blue() const { return m_b; }
     constexpr unsigned char Alpha() const { return m_a; }
-    constexpr void SetAlpha(int a) { m_a = Pin(a); }
 
     // Hue in degrees [0, 360) (0 for greys), saturation and value in [0, 1].
     void GetHSV(float &h, float &s, float &v) const;

@@ -87,7 +87,6 @@ public:
     // result is 0 and *ok (when given) is set false. Out-of-range values are bad text.
     int toInt(bool *ok = nullptr, int base = 10) const;
     unsigned int toUInt(bool *ok = nullptr, int base = 10) const;
-    long long toLongLong(bool *ok = nullptr, int base = 10) const;
     // Decimal or exponent form only: "inf", "nan" and hexadecimal floats are bad text.
     float toFloat(bool *ok = nullptr) const;
     double toDouble(bool *ok = nullptr) const;
