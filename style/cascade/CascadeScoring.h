@@ -7,7 +7,7 @@
 #include <lumstylemodel/Cascade.h>
 #include <lumstylemodel/StyleContext.h>
 
-#include "style/ElementTree.h"
+#include "style/cascade/ElementTree.h"
 
 namespace lumstylemodel::detail {
 

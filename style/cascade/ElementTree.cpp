@@ -1,4 +1,4 @@
-#include "style/ElementTree.h"
+#include "style/cascade/ElementTree.h"
 
 #include <initializer_list>
 

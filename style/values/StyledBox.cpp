@@ -4,7 +4,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Preferences.h>
 
-#include "style/LoadTimeStatics.h"
+#include "foundation/LoadTimeStatics.h"
 
 #include <algorithm>
 #include <cmath>

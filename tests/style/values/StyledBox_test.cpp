@@ -3,7 +3,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 
-#include "style/SessionPreferences.h"
+#include "support/SessionPreferences.h"
 
 #include <gtest/gtest.h>
 
