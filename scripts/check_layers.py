@@ -6,8 +6,10 @@ manifest that CMake writes from the lumstylemodel_component() declarations.
 A file of component C may include:
   - a public header <lumstylemodel/...> of C or of a component C depends on
     (directly or through others);
-  - a private header "folder/Name.h" of such a component, unless C is a
-    public-only client (tools, examples), which sees public headers only.
+  - a private header "folder/Name.h" of C itself or of such a component,
+    unless C is a public-only client (tools, examples) and the header belongs
+    to the library: a client sees the library's public headers only, but may
+    use the headers of the clients it depends on (a tool's renderer).
 Every public header must belong to exactly one component. Prints one line per
 offending include and exits 1 when there is any.
 """
@@ -89,7 +91,9 @@ def main():
             owner_component = by_folder.get(folder)
             if owner_component is None:
                 continue  # a path relative to the including file, or test support
-            if component["public_only"]:
+            if owner_component["name"] == component["name"]:
+                continue  # a component's own headers
+            if component["public_only"] and not owner_component["public_only"]:
                 problems.append(f"{shown}:{number}: includes private header \"{target}\"; "
                                 f"{component['name']} may use public headers only")
             elif owner_component["name"] not in allowed:
