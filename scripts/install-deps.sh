@@ -8,6 +8,7 @@ packages=(
   libboost1.81-dev libxxhash-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
+  libpugixml-dev
 )
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)
