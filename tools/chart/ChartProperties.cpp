@@ -96,7 +96,7 @@ PropertyBinding::PropertyBinding() {
 
 std::optional<ChartProperty> PropertyBinding::Find(StyleAttribute number) const {
     for (std::size_t i = 0; i < m_numbers.size(); ++i)
-        if (m_numbers[i] == number)
+        if (m_numbers[i] == number && number != sm_unbound)
             return static_cast<ChartProperty>(i);
     return std::nullopt;
 }

@@ -96,16 +96,25 @@ struct ChartPropertyInfo {
 std::span<ChartPropertyInfo const> GetChartPropertyTable();
 ChartPropertyInfo const &GetChartPropertyInfo(ChartProperty property);
 std::optional<ChartProperty> ChartPropertyFromWord(std::string_view word);
+// Whether rules of this kind may be encodings (the marks' and axes' kinds).
+constexpr bool IsEncodingKind(PropertyKind kind) {
+    return kind == PropertyKind::ColorEncoding || kind == PropertyKind::SizeEncoding ||
+           kind == PropertyKind::WidthEncoding || kind == PropertyKind::AxisEncoding;
+}
 // "color", "number", ..., as in the header comment.
 std::string_view PropertyKindWord(PropertyKind kind);
 
 // The number each chart property has in one sheet. Starts with the numbers
-// of the table.
+// of the table; an unbound property has no number and is never asked for.
 class PropertyBinding {
 public:
+    static constexpr StyleAttribute sm_unbound = StyleAttribute(-1);
+
     PropertyBinding();
     StyleAttribute Get(ChartProperty property) const { return m_numbers[static_cast<std::size_t>(property)]; }
+    bool IsBound(ChartProperty property) const { return Get(property) != sm_unbound; }
     void Bind(ChartProperty property, StyleAttribute number) { m_numbers[static_cast<std::size_t>(property)] = number; }
+    void Unbind(ChartProperty property) { Bind(property, sm_unbound); }
     // The chart property bound to this number, if any.
     std::optional<ChartProperty> Find(StyleAttribute number) const;
 

@@ -336,7 +336,9 @@ void DrawMarks(SvgWriter &svg, ChartInput const &in, Axis const &x, Axis const &
             if (std::isnan(stacks.top[row]))
                 continue;
             std::size_t const band = x.categorical ? x.categoryOfRow[row] : 0;
-            double const width = in.barWidths.empty() ? autoWidth : in.barWidths[std::min(band, in.barWidths.size() - 1)];
+            double width = in.barWidths.empty() ? 0 : in.barWidths[std::min(band, in.barWidths.size() - 1)];
+            if (!(width > 0))
+                width = autoWidth;
             double const y1 = y.Pixel(stacks.bottom[row]);
             double const y2 = y.Pixel(stacks.top[row]);
             svg.Open("rect");
@@ -609,12 +611,12 @@ void CheckChartInput(ChartInput const &in) {
         fail(*in.color, "take a text field for --color (one line per value)");
     if (in.mark != MarkKind::Point && in.size)
         fail(*in.size, "take no --size field (use the line-size or column-width properties)");
-    if (in.colors.size() != in.rowCount || in.sizes.size() != in.rowCount)
-        throw std::logic_error("RenderChart: one colour and one size per row are required");
 }
 
 std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize size) {
     CheckChartInput(in);
+    if (in.colors.size() != in.rowCount || in.sizes.size() != in.rowCount)
+        throw std::logic_error("RenderChart: one colour and one size per row are required");
     std::string out;
     out.reserve(in.rowCount * 64 + 8192);
     SvgWriter svg(out);

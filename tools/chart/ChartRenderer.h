@@ -55,7 +55,7 @@ struct ChartInput {
     // One per row: point areas (square pixels) or line widths (pixels).
     std::vector<double> sizes;
     // Bars: a width in pixels for each x category (bars on a number or date
-    // axis use the first); empty leaves the band's width.
+    // axis use the first); empty, or a width of 0, leaves the automatic one.
     std::vector<double> barWidths;
     // Text colour fields: each row's series, for lines.
     std::vector<std::size_t> seriesOfRow;
