@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -44,6 +46,24 @@ TEST(ChartProperties, BindingMovesOnePropertyOnly) {
     EXPECT_EQ(binding.Find(StyleAttribute(170)), ChartProperty::FontSize);
     EXPECT_FALSE(binding.Find(GetChartPropertyInfo(ChartProperty::FontSize).number));
     EXPECT_EQ(binding.Get(ChartProperty::TextColor), GetChartPropertyInfo(ChartProperty::TextColor).number);
+}
+
+} // namespace
+} // namespace lumstyle::chart
+
+namespace lumstyle::chart {
+namespace {
+
+// The README's table is the users' reference: it must list every property
+// with its number, so that it cannot fall behind the table in the code.
+TEST(ChartProperties, TheReadmeListsEveryProperty) {
+    std::ifstream file(LUMSTYLE_CHART_README);
+    ASSERT_TRUE(file) << LUMSTYLE_CHART_README;
+    std::string const text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (ChartPropertyInfo const &info : GetChartPropertyTable()) {
+        std::string const row = "| `" + std::string(info.word) + "` | " + std::to_string(info.number) + " |";
+        EXPECT_NE(text.find(row), std::string::npos) << row;
+    }
 }
 
 } // namespace
