@@ -227,7 +227,17 @@ Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool 
     } else {
         if ((settings.includeZero && !dates) || isBarHeight)
             data = {std::min(data.min, 0.0), std::max(data.max, 0.0)};
-        axis.domain = dates ? data : NiceDomain(data, tickTarget);
+        if (dates)
+            axis.domain = data;
+        else if (settings.majorSpacing && *settings.majorSpacing > 0) // whole spacings from the origin
+            axis.domain = {settings.majorOrigin +
+                               std::floor((data.min - settings.majorOrigin) / *settings.majorSpacing) *
+                                   *settings.majorSpacing,
+                           settings.majorOrigin +
+                               std::ceil((data.max - settings.majorOrigin) / *settings.majorSpacing) *
+                                   *settings.majorSpacing};
+        else
+            axis.domain = NiceDomain(data, tickTarget);
         if (axis.domain.Span() == 0)
             axis.domain = {axis.domain.min - 1, axis.domain.max + 1};
     }
@@ -466,6 +476,19 @@ void DrawGridlines(SvgWriter &svg, Axis const &axis, bool horizontal, Rect plot,
     svg.Close();
 }
 
+// The label of a value at an end of a colour ramp: dates by day, month or
+// year as the ramp's span needs.
+std::string RampLabel(Legend const &legend, double value) {
+    constexpr double s_daysShownByMonth = 60;
+    constexpr double s_daysShownByYear = 730;
+    if (!legend.dates)
+        return FormatTickNumber(value, legend.domain.Span() / 10);
+    double const span = legend.domain.Span();
+    return FormatTickDate(value, span > s_daysShownByYear  ? DateTicks::Unit::Year
+                                 : span > s_daysShownByMonth ? DateTicks::Unit::Month
+                                                             : DateTicks::Unit::Day);
+}
+
 // The legend's size, and drawing it at a place.
 struct LegendLayout {
     double width = 0;
@@ -490,12 +513,8 @@ LegendLayout MeasureLegend(Legend const &legend, ChartStyle const &style, double
             inner = std::max(inner, s_swatchSize + s_gap + EstimateTextWidth(legend.labels[i], style.legendEntry.fontSize));
         contentHeight += static_cast<double>(layout.shown) * rowHeight;
     } else {
-        std::string const low = legend.dates ? FormatTickDate(legend.domain.min, DateTicks::Unit::Day)
-                                             : FormatTickNumber(legend.domain.min, legend.domain.Span() / 10);
-        std::string const high = legend.dates ? FormatTickDate(legend.domain.max, DateTicks::Unit::Day)
-                                              : FormatTickNumber(legend.domain.max, legend.domain.Span() / 10);
-        double const labels = std::max(EstimateTextWidth(low, style.legendEntry.fontSize),
-                                       EstimateTextWidth(high, style.legendEntry.fontSize));
+        double const labels = std::max(EstimateTextWidth(RampLabel(legend, legend.domain.min), style.legendEntry.fontSize),
+                                       EstimateTextWidth(RampLabel(legend, legend.domain.max), style.legendEntry.fontSize));
         inner = std::max(inner, s_rampWidth + s_gap + labels);
         contentHeight += std::min(s_rampMaxHeight, std::max(0.0, maxHeight - chromeH - contentHeight));
     }
@@ -557,13 +576,10 @@ void DrawLegend(SvgWriter &svg, Legend const &legend, LegendLayout const &layout
         svg.Attribute("height", height);
         svg.Attribute("fill", "url(#legend-ramp)");
         svg.EndEmpty();
-        auto const text = [&](double value) {
-            return legend.dates ? FormatTickDate(value, DateTicks::Unit::Day)
-                                : FormatTickNumber(value, legend.domain.Span() / 10);
-        };
         double const x = inner.x + s_rampWidth + s_gap;
-        DrawText(svg, x, y + entry.fontSize * 0.8, text(legend.domain.max), entry, Anchor::Start, "legend-entry");
-        DrawText(svg, x, y + height, text(legend.domain.min), entry, Anchor::Start, "legend-entry");
+        DrawText(svg, x, y + entry.fontSize * 0.8, RampLabel(legend, legend.domain.max), entry, Anchor::Start,
+                 "legend-entry");
+        DrawText(svg, x, y + height, RampLabel(legend, legend.domain.min), entry, Anchor::Start, "legend-entry");
     }
     svg.Close();
 }
