@@ -142,11 +142,11 @@ TEST_F(ChartRendererTest, TicksSitWhereTheAxisSettingsPutThem) {
         EXPECT_NEAR(yTicks[i - 1].node().attribute("y1").as_double() - yTicks[i].node().attribute("y1").as_double(),
                     step, 0.02);
     EXPECT_EQ(Select("//g[@class='axis y']/line[@class='minor-tick-mark']").size(), 21u);
-    // The x axis, automatic range 0..100: ticks at 10, 40, 70, 100.
+    // The x axis: the data's 0..100 widened to whole spacings from the origin 10.
     std::vector<std::string> xLabels;
     for (pugi::xpath_node const &node : Select("//g[@class='axis x']/text[@class='tick-label']"))
         xLabels.push_back(node.node().text().as_string());
-    EXPECT_EQ(xLabels, (std::vector<std::string>{"10", "40", "70", "100"}));
+    EXPECT_EQ(xLabels, (std::vector<std::string>{"-20", "10", "40", "70", "100"}));
     // Grid lines follow the major ticks.
     EXPECT_EQ(Select("//g[@class='gridlines y']/line").size(), 0u); // the plain style has none
 }
