@@ -90,6 +90,17 @@ private:
     int m_steps = 0;
 };
 
+// The collation of the encoding's own keys: the data of a CSV file has none,
+// and keys of the encoding's collation find its entries without re-keying them.
+Collation KeyCollation(PaletteColorEncoding const *encoding) {
+    if (encoding && !encoding->GetMapping().empty()) {
+        std::vector<DataValue> const &buckets = encoding->GetMapping().begin()->first.GetBuckets();
+        if (!buckets.empty() && buckets.front().GetDataType() == DataTypeString)
+            return buckets.front().GetCollation();
+    }
+    return Collation();
+}
+
 void EncodeCategories(ColorInputs const &in, MarkColors &out) {
     Column const &field = *in.field;
     std::vector<std::string> const categories = FindCategories(field, out.categoryOfRow);
@@ -105,8 +116,9 @@ void EncodeCategories(ColorInputs const &in, MarkColors &out) {
             base = in.lookup->GetPalette(palette->GetBasePalette(), 0);
         if (!base)
             base = in.lookup->GetDefaultNominalPalette(static_cast<int>(categories.size()), in.theme);
+        Collation const collation = KeyCollation(palette);
         for (std::size_t i = 0; i < categories.size(); ++i) {
-            MultiBucket const key{DataValue(Collation(), TString::FromUtf8(categories[i]))};
+            MultiBucket const key{DataValue(collation, TString::FromUtf8(categories[i]))};
             if (palette && palette->HasMapEntry(key))
                 colors[i] = palette->GetMapEntry(key);
             else

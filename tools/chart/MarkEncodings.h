@@ -8,7 +8,8 @@
 // Colour. Without a colour field every mark takes the base rule's colour (a
 // Format), or the first colour of the theme's default nominal palette. With a
 // text field, the categories (in order of first appearance) take the entry of
-// a PaletteColorEncoding for their value, else the colour at their index in
+// a PaletteColorEncoding for their value (a one-value key in the collation of
+// the encoding's own keys), else the colour at their index in
 // its base palette, else in the theme's default nominal palette for that many
 // categories; a Format gives every category its colour. With a number or date
 // field, an InterpolatedColorEncoding (or its custom kind) places each value

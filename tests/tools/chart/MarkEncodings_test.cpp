@@ -155,3 +155,19 @@ TEST_F(MarkEncodingsTest, SizesSpanRatioTimesBaseToBase) {
 
 } // namespace
 } // namespace lumstyle::chart
+
+namespace lumstyle::chart {
+namespace {
+
+TEST_F(MarkEncodingsTest, KeysTakeTheCollationOfTheEncodingsEntries) {
+    Column const &region = Load("region\nEast\nWest\n", "region");
+    auto encoding = MakeRefCnt<PaletteColorEncoding>(s_marks, s_color);
+    encoding->SetMapEntry(MultiBucket{DataValue(Collation(u"en_US"), u"West")}, ColorObject(9, 9, 9), true);
+    MarkColors const colors = EncodeColors(Colors(encoding.get(), &region));
+    EXPECT_EQ(colors.perRow[1], ColorObject(9, 9, 9));
+    // Found under its own collation: the entries were not re-keyed.
+    EXPECT_EQ(encoding->GetMapping().begin()->first.GetBuckets().front().GetCollation(), Collation(u"en_US"));
+}
+
+} // namespace
+} // namespace lumstyle::chart
