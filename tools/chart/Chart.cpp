@@ -67,7 +67,7 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
 
     ChartResult result;
     ChartStyler styler(sheet, binding, request.explain);
-    ChartStyle style;
+    ChartStyle style = MakePlainChartStyle();
     MarkRules rules;
     result.timings.resolution = Time([&] {
         style = styler.ResolveStyle(fields);

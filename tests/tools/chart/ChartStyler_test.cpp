@@ -26,10 +26,11 @@ protected:
         m_workbook = m_sheet->AddLayer(u"workbook", 1);
     }
 
-    RefCntPtr<Format> Add(std::size_t layer, StyleContext const &selector, ChartProperty property) {
+    // The sheet keeps its own copy of a rule: set the value before adding it.
+    void AddText(std::size_t layer, StyleContext const &selector, ChartProperty property, char16_t const *text) {
         auto rule = MakeRefCnt<Format>(selector, Number(property));
+        rule->SetString(text);
         m_sheet->AddRule(layer, rule);
-        return rule;
     }
     void AddColor(std::size_t layer, StyleContext const &selector, ChartProperty property, ColorObject color) {
         auto rule = MakeRefCnt<Format>(selector, Number(property));
@@ -119,8 +120,8 @@ TEST_F(ChartStylerTest, WordsBoxesAndLinesAreRead) {
     AddWord(m_theme, StyleContext(StyleElementAxisLine), ChartProperty::StrokePattern, u"dotted");
     AddWord(m_theme, StyleContext(StyleElementTitleText), ChartProperty::FontWeight, u"bold");
     AddWord(m_theme, StyleContext(StyleElementTickLabel), ChartProperty::FontWeight, u"heavy"); // no such word
-    Add(m_workbook, StyleContext(StyleElementTitleText), ChartProperty::Text)->SetString(u"Sales");
-    Add(m_workbook, StyleContext(StyleElementAxisTitle, StyleFieldScopeAxis2), ChartProperty::Text)->SetString(u"");
+    AddText(m_workbook, StyleContext(StyleElementTitleText), ChartProperty::Text, u"Sales");
+    AddText(m_workbook, StyleContext(StyleElementAxisTitle, StyleFieldScopeAxis2), ChartProperty::Text, u"");
     ChartStyle const style = Resolve();
     EXPECT_EQ(style.pane.GetBorderStyle(StyledBox::SideTop), BorderStyleDashed);
     EXPECT_EQ(style.pane.GetBorderWidth(StyledBox::SideTop), 2u);
