@@ -132,8 +132,8 @@ TEST_F(ChartStylerTest, WordsBoxesAndLinesAreRead) {
     EXPECT_EQ(style.title.weight, FontWeightBold);
     EXPECT_EQ(style.x.tickLabel.weight, FontWeightNormal);
     EXPECT_EQ(style.titleText, "Sales");
-    EXPECT_EQ(style.x.titleText, "");
-    EXPECT_FALSE(style.y.titleText);
+    EXPECT_EQ(style.y.titleText, ""); // scope "axis 2" is the y axis's
+    EXPECT_FALSE(style.x.titleText);
 }
 
 TEST_F(ChartStylerTest, TheAxisEncodingSetsTicks) {
