@@ -710,8 +710,12 @@ std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize
 
     DrawAxis(svg, x, true, pane, plot, "axis x");
     DrawAxis(svg, y, false, pane, plot, "axis y");
-    if (in.legend.kind != Legend::Kind::None)
+    if (in.legend.kind != Legend::Kind::None) {
+        // Level with the pane when there is room below it.
+        if (pane.y + legendAt.h <= content.Bottom())
+            legendAt.y = pane.y;
         DrawLegend(svg, in.legend, legend, style, legendAt);
+    }
     svg.Finish();
     return out;
 }
