@@ -201,6 +201,36 @@ struct Axis {
             widest = std::max(widest, EstimateTextWidth(label, style->tickLabel.fontSize));
         return widest;
     }
+    // Ticks of a fixed spacing closer than `minPixels` are thinned to every
+    // 2nd, 5th, 10th, 20th... place of the spacing's grid, so that they stay
+    // where the settings put them and their labels stay apart.
+    void Thin(double minPixels) {
+        AxisTicks const &settings = style->ticks;
+        if (categorical || !settings.majorSpacing || ticks.size() < 2)
+            return;
+        double const distance = std::abs(Pixel(ticks[1]) - Pixel(ticks[0]));
+        if (!(distance > 0) || distance >= minPixels)
+            return;
+        long long factor = 1;
+        for (long long decade = 1; distance * static_cast<double>(factor) < minPixels; decade *= 10) {
+            for (long long const multiple : {1, 2, 5, 10}) {
+                factor = multiple * decade;
+                if (distance * static_cast<double>(factor) >= minPixels)
+                    break;
+            }
+        }
+        std::vector<double> keptTicks;
+        std::vector<std::string> keptLabels;
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            auto const place = std::llround((ticks[i] - settings.majorOrigin) / *settings.majorSpacing);
+            if (place % factor == 0) {
+                keptTicks.push_back(ticks[i]);
+                keptLabels.push_back(labels[i]);
+            }
+        }
+        ticks = std::move(keptTicks);
+        labels = std::move(keptLabels);
+    }
     // The extent a tick label takes across the axis line.
     double LabelDepth(bool horizontalAxis) const {
         bool const turned = style->tickLabel.orientation == OrientationVertical;
@@ -686,6 +716,10 @@ std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize
     Rect const plot = Content(pane, style.pane);
     x.SetRange({plot.x, plot.Right()});
     y.SetRange({plot.Bottom(), plot.y});
+    x.Thin(style.x.tickLabel.orientation == OrientationVertical ? style.x.tickLabel.fontSize * 1.8
+                                                               : x.MaxLabelWidth() + 2 * s_gap);
+    y.Thin(style.y.tickLabel.orientation == OrientationVertical ? y.MaxLabelWidth() + 2 * s_gap
+                                                               : style.y.tickLabel.fontSize * 1.8);
 
     DrawBox(svg, pane, style.pane, "pane-box");
     DrawGridlines(svg, x, true, plot, "gridlines x");

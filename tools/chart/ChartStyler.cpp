@@ -201,6 +201,16 @@ RefCntPtr<Attribute const> ChartStyler::AskMarks(std::string const &part, StyleC
     return rule;
 }
 
+// The rule for the marks of a field counts only when it names fields: the
+// marks' own colour or size (a rule on the marks naming none) also answers a
+// query with a field, but it is not a choice for that field.
+void ChartStyler::ForFieldOnly(RefCntPtr<Attribute const> &rule, char const *otherwise) {
+    if (!rule || rule->GetStyleContext().IsFieldSpecific())
+        return;
+    rule.reset();
+    SetLastValue(std::string(otherwise) + " (the winning rule names no field)");
+}
+
 MarkRules ChartStyler::ResolveMarkRules(ChartFields const &fields) {
     MarkRules rules;
     StyleContext const marks(StyleElementMark);
@@ -208,12 +218,14 @@ MarkRules ChartStyler::ResolveMarkRules(ChartFields const &fields) {
     if (fields.color) {
         rules.color = AskMarks("marks by " + fields.color->name, FieldQuery(StyleElementMark, fields.color),
                                P::MarkColor, "the theme's default palette");
+        ForFieldOnly(rules.color, "the theme's default palette");
     }
     ChartProperty const size = fields.mark == MarkKind::Line ? P::LineSize : P::MarkSize;
     rules.baseSize = AskMarks("marks", marks, size, "the chart's default size");
     if (fields.size) {
         rules.size =
             AskMarks("marks by " + fields.size->name, FieldQuery(StyleElementMark, fields.size), size, "one size");
+        ForFieldOnly(rules.size, "the base size for every mark");
     }
     if (fields.mark == MarkKind::Bar) {
         rules.width = AskMarks("bars along " + fields.x->name, FieldQuery(StyleElementMark, fields.x), P::ColumnWidth,

@@ -30,6 +30,11 @@
 // s_fieldTypeQuantitative for number and date columns and s_fieldTypeNominal
 // for text columns.
 //
+// Marks. The queries with a field count only rules that name fields: the
+// marks' own colour or size (a rule naming no field) answers them too, but is
+// no choice for the field, so the theme's default palette (or the base size)
+// applies instead.
+//
 // Values. Value properties take a Format rule (a winning encoding is not a
 // value and is passed over, as is no rule at all): then the part keeps the
 // chart's own default (MakePlainChartStyle), and the record says so.
@@ -112,6 +117,7 @@ public:
 private:
     RefCntPtr<Attribute const> Ask(std::string const &part, StyleContext const &query, ChartProperty property);
     Format const *AskFormat(std::string const &part, StyleContext const &query, ChartProperty property);
+    void ForFieldOnly(RefCntPtr<Attribute const> &rule, char const *otherwise);
     RefCntPtr<Attribute const> AskMarks(std::string const &part, StyleContext const &query, ChartProperty property,
                                         char const *otherwise);
 

@@ -167,7 +167,13 @@ TEST_F(ChartStylerTest, MarkQueriesNameTheFieldAndItsType) {
     ChartFields bySales = Fields();
     bySales.color = m_table.Find("sales"); // a number field: type 0, so the nominal rule does not apply
     MarkRules const rules = styler.ResolveMarkRules(bySales);
-    EXPECT_TRUE(rules.color->IsFormat());
+    // The marks' own colour wins the query, but names no field: no rule for the field.
+    EXPECT_FALSE(rules.color);
+    EXPECT_TRUE(rules.baseColor->IsFormat());
+    auto const record = std::find_if(styler.GetRecords().rbegin(), styler.GetRecords().rend(),
+                                     [](StyleQueryRecord const &r) { return r.part == "marks by sales"; });
+    ASSERT_NE(record, styler.GetRecords().rend());
+    EXPECT_EQ(record->value, "the theme's default palette (the winning rule names no field)");
 }
 
 TEST_F(ChartStylerTest, UnboundPropertiesAreNeverAsked) {
