@@ -76,7 +76,4 @@ void CheckChartInput(ChartInput const &input);
 // The SVG text. Checks the input first (CheckChartInput).
 std::string RenderChart(ChartInput const &input, ChartStyle const &style, ChartSize size);
 
-// The width of text as the layout estimates it (no font metrics in SVG).
-double EstimateTextWidth(std::string_view utf8, double fontSize);
-
 } // namespace lumstyle::chart

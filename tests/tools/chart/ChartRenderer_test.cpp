@@ -1,5 +1,6 @@
 #include "tools/chart/ChartRenderer.h"
 
+#include "tools/chart/SvgShapes.h"
 #include "tools/chart/SvgWriter.h"
 
 #include <gtest/gtest.h>
