@@ -245,6 +245,8 @@ std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize
     svg.Open("g");
     svg.Attribute("class", "marks");
     svg.Attribute("clip-path", "url(#pane-clip)");
+    if (in.mark == MarkKind::Bar) // stacked segments meet without a hairline of background between them
+        svg.Attribute("shape-rendering", "crispEdges");
     svg.EndOpen();
     DrawMarks(svg, in, x, y, stacks, plot.w);
     svg.Close();
