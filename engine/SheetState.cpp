@@ -69,22 +69,25 @@ PropertyIndex::PropertyIndex(StyleAttribute property, std::vector<Source> const 
     }
 }
 
-std::pair<IndexEntry const *, IndexEntry const *> PropertyIndex::Find(StyleElement element, Bucket bucket,
+std::pair<IndexEntry const *, IndexEntry const *> PropertyIndex::Find(Slot const &slot, Bucket bucket,
                                                                       std::uint32_t key) const {
-    auto const e = static_cast<std::uint32_t>(element);
-    if (e >= m_slotOfElement.size() || m_slotOfElement[e] == sm_noSlot)
-        return {nullptr, nullptr};
-    Slot const &slot = m_slots[static_cast<std::size_t>(m_slotOfElement[e])];
     auto const b = static_cast<std::size_t>(bucket);
     std::uint32_t begin = slot.begin[b], end = slot.begin[b + 1];
-    if (bucket != Bucket::Open && begin != end) {
-        auto const keys = m_keys.begin();
-        auto const range = std::equal_range(keys + begin, keys + end, key);
-        begin = static_cast<std::uint32_t>(range.first - keys);
-        end = static_cast<std::uint32_t>(range.second - keys);
-    }
     IndexEntry const *const entries = m_entries.data();
-    return {entries + begin, entries + end};
+    if (bucket == Bucket::Open || begin == end)
+        return {entries + begin, entries + end};
+    // Keyed buckets are short as a rule: a scan beats a binary search there.
+    std::uint32_t const *const keys = m_keys.data();
+    if (end - begin <= 8) {
+        while (begin != end && keys[begin] < key)
+            ++begin;
+        std::uint32_t last = begin;
+        while (last != end && keys[last] == key)
+            ++last;
+        return {entries + begin, entries + last};
+    }
+    auto const range = std::equal_range(keys + begin, keys + end, key);
+    return {entries + (range.first - keys), entries + (range.second - keys)};
 }
 
 std::size_t PropertyIndex::GetBytes() const {

@@ -80,20 +80,26 @@ public:
     std::size_t GetRuleCount() const { return m_ruleCount; }
     std::size_t GetBytes() const;
 
-    // The entries of the element's bucket whose key is `key` (any key for the
+    // Entry offsets of one element's buckets: bucket b is [begin[b], begin[b+1]).
+    struct Slot {
+        std::array<std::uint32_t, s_bucketCount + 1> begin;
+    };
+    // The element's buckets, or null when the property has no rule on it.
+    Slot const *FindSlot(StyleElement element) const {
+        auto const e = static_cast<std::uint32_t>(element);
+        if (e >= m_slotOfElement.size() || m_slotOfElement[e] == sm_noSlot)
+            return nullptr;
+        return &m_slots[static_cast<std::size_t>(m_slotOfElement[e])];
+    }
+    // The entries of the slot's bucket whose key is `key` (every entry of the
     // open bucket).
-    std::pair<IndexEntry const *, IndexEntry const *> Find(StyleElement element, Bucket bucket,
-                                                           std::uint32_t key) const;
+    std::pair<IndexEntry const *, IndexEntry const *> Find(Slot const &slot, Bucket bucket, std::uint32_t key) const;
 
 protected:
     ~PropertyIndex() override = default;
 
 private:
     static constexpr std::int8_t sm_noSlot = -1;
-    // Entry offsets of one element's buckets: bucket b is [begin[b], begin[b+1]).
-    struct Slot {
-        std::array<std::uint32_t, s_bucketCount + 1> begin;
-    };
 
     StyleAttribute m_property;
     bool m_inherits;

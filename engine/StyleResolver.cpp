@@ -1,5 +1,6 @@
 #include <lumstylemodel/StyleResolver.h>
 
+#include "engine/ResolverCache.h"
 #include "engine/SheetState.h"
 #include "style/cascade/CascadeScoring.h"
 
@@ -7,67 +8,40 @@
 
 using lumstylemodel::engine::AncestorPath;
 using lumstylemodel::engine::Bucket;
-using lumstylemodel::engine::ElementTree;
 using lumstylemodel::engine::IndexEntry;
 using lumstylemodel::engine::PropertyIndex;
+using lumstylemodel::engine::ResolverCache;
 using lumstylemodel::engine::SheetSnapshot;
 
 namespace {
 
-struct TreeDistance {
-    ElementTree const &tree;
-    int operator()(StyleElement descendant, StyleElement ancestor) const {
-        return tree.Distance(descendant, ancestor);
-    }
+// The element distance of every rule in one element's buckets: known from the
+// element's place on the query's ancestor path, so no table is read.
+struct KnownDistance {
+    int steps;
+    int operator()(StyleElement, StyleElement) const { return steps; }
 };
 
-} // namespace
-
-StyleResolver::StyleResolver(StyleSheet const &sheet, std::size_t cacheCapacity)
-    : m_sheet(&sheet), m_cacheCapacity(cacheCapacity) {
-    Refresh();
-}
-
-StyleResolver::~StyleResolver() = default;
-
-void StyleResolver::Refresh() {
-    RefCntPtr<SheetSnapshot const> snapshot = m_sheet->Publish(m_version);
-    if (snapshot == m_snapshot)
-        return;
-    // Keep the answers of every property whose index the new snapshot shares.
-    if (m_snapshot && !m_cache.empty()) {
-        for (auto entry = m_cache.begin(); entry != m_cache.end();) {
-            StyleAttribute const property = entry->first.second;
-            if (m_snapshot->Find(property) != snapshot->Find(property))
-                entry = m_cache.erase(entry);
-            else
-                ++entry;
-        }
-    }
-    m_snapshot = std::move(snapshot);
-}
-
-StyleResolver::CachedAnswer StyleResolver::Search(StyleContext const &query, StyleAttribute property) const {
-    CachedAnswer best{nullptr, SearchScore()};
-    PropertyIndex const *const index = m_snapshot->Find(property);
+// The loop's winner among the rules of the index that can apply to the query.
+ResolverCache::Answer Search(PropertyIndex const *index, StyleContext const &query, StyleAttribute property) {
+    ResolverCache::Answer best{nullptr, SearchScore()};
     if (!index)
         return best;
     AncestorPath const &path = lumstylemodel::engine::GetAncestorPath(query.GetElement());
     // The property's rules on ancestors never apply when it does not inherit.
     std::size_t const elements = index->Inherits() ? path.count : std::min<std::size_t>(path.count, 1);
 
-    TreeDistance const distance{lumstylemodel::detail::SharedElementTree()};
     bool inherits = false, inheritanceKnown = false;
     std::uint32_t bestOrder = 0;
-    auto const score = [&](std::pair<IndexEntry const *, IndexEntry const *> range) {
+    auto const score = [&](std::pair<IndexEntry const *, IndexEntry const *> range, KnownDistance distance) {
         for (IndexEntry const *entry = range.first; entry != range.second; ++entry) {
             SearchScore candidate;
             if (!lumstylemodel::detail::ScoreRule(entry->level, {inherits, inheritanceKnown}, *entry->rule, query,
                                                   property, candidate, distance))
                 continue;
             // The buckets are visited out of sheet order. Within one query the
-            // scores are ordered strictly and weakly (element 5, 6 and 7 rules
-            // are exactly the ones with the highest element scores), so the
+            // scores are ordered strictly and weakly (rules on elements 5, 6
+            // and 7 are exactly those with the highest element scores), so the
             // loop's winner is the earliest rule among the greatest scores.
             if (!best.rule || candidate > best.score || (!(best.score > candidate) && entry->order < bestOrder)) {
                 best.rule = entry->rule;
@@ -77,33 +51,62 @@ StyleResolver::CachedAnswer StyleResolver::Search(StyleContext const &query, Sty
         }
     };
     for (std::size_t at = 0; at < elements; ++at) {
-        StyleElement const element = path.elements[at];
-        score(index->Find(element, Bucket::Open, 0));
+        PropertyIndex::Slot const *const slot = index->FindSlot(path.elements[at]);
+        if (!slot)
+            continue;
+        KnownDistance const distance{static_cast<int>(at)};
+        score(index->Find(*slot, Bucket::Open, 0), distance);
         if (query.IsFieldSpecific())
-            score(index->Find(element, Bucket::Fields, query.GetFieldNamesHash()));
+            score(index->Find(*slot, Bucket::Fields, query.GetFieldNamesHash()), distance);
         if (query.IsClassSpecific())
-            score(index->Find(element, Bucket::Class, query.GetClassHash()));
+            score(index->Find(*slot, Bucket::Class, query.GetClassHash()), distance);
         if (query.IsIDSpecific())
-            score(index->Find(element, Bucket::ID, query.GetIdHash()));
+            score(index->Find(*slot, Bucket::ID, query.GetIdHash()), distance);
     }
     return best;
 }
 
+StyleResolution ToResolution(ResolverCache::Answer const &answer) {
+    return {RefCntPtr<Attribute const>(answer.rule), answer.score};
+}
+
+} // namespace
+
+StyleResolver::StyleResolver(StyleSheet const &sheet, std::size_t cacheCapacity)
+    : m_sheet(&sheet), m_cacheCapacity(cacheCapacity), m_cache(std::make_unique<ResolverCache>()) {
+    Refresh();
+}
+
+StyleResolver::~StyleResolver() = default;
+
+std::size_t StyleResolver::GetCacheSize() const { return m_cache->Size(); }
+
+void StyleResolver::ClearCache() { m_cache->Clear(); }
+
+void StyleResolver::Refresh() {
+    RefCntPtr<SheetSnapshot const> snapshot = m_sheet->Publish(m_version);
+    if (snapshot == m_snapshot)
+        return;
+    // Keep the answers of every property whose index the new snapshot shares.
+    if (m_snapshot && m_cache->Size() != 0)
+        m_cache->DropProperties(
+            [&](StyleAttribute property) { return m_snapshot->Find(property) != snapshot->Find(property); });
+    m_snapshot = std::move(snapshot);
+}
+
 StyleResolution StyleResolver::ResolveCurrent(StyleContext const &query, StyleAttribute property) {
-    if (m_cacheCapacity == 0) {
-        CachedAnswer const answer = Search(query, property);
-        return {RefCntPtr<Attribute const>(answer.rule), answer.score};
-    }
-    if (auto const found = m_cache.find(QueryKey{query, property}); found != m_cache.end()) {
+    if (m_cacheCapacity == 0)
+        return ToResolution(Search(m_snapshot->Find(property), query, property));
+    if (ResolverCache::Answer const *const cached = m_cache->Find(query, property)) {
         ++m_hits;
-        return {RefCntPtr<Attribute const>(found->second.rule), found->second.score};
+        return ToResolution(*cached);
     }
     ++m_misses;
-    CachedAnswer const answer = Search(query, property);
-    if (m_cache.size() >= m_cacheCapacity)
-        m_cache.clear();
-    m_cache.emplace(Key(query, property), answer);
-    return {RefCntPtr<Attribute const>(answer.rule), answer.score};
+    ResolverCache::Answer const answer = Search(m_snapshot->Find(property), query, property);
+    if (m_cache->Size() >= m_cacheCapacity)
+        m_cache->Clear();
+    m_cache->Add(query, property, answer);
+    return ToResolution(answer);
 }
 
 StyleResolution StyleResolver::Resolve(StyleContext const &query, StyleAttribute property) {

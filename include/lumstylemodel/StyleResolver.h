@@ -46,12 +46,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace lumstylemodel::engine {
+class ResolverCache;
+} // namespace lumstylemodel::engine
 
 // The winning rule and its score; no rule (and a default score) when no rule
 // of the property applies.
@@ -175,48 +179,20 @@ public:
     // Its winner is Resolve's.
     StyleExplanation Explain(StyleContext const &query, StyleAttribute property);
 
-    std::size_t GetCacheSize() const { return m_cache.size(); }
+    std::size_t GetCacheSize() const;
     std::size_t GetCacheHits() const { return m_hits; }
     std::size_t GetCacheMisses() const { return m_misses; }
-    void ClearCache() { m_cache.clear(); }
+    void ClearCache();
 
 private:
-    // A cache key held apart, searched without building a pair.
-    struct QueryKey {
-        StyleContext const &selector;
-        StyleAttribute property;
-    };
-    using Key = std::pair<StyleContext, StyleAttribute>;
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(Key const &key) const { return SearchHash::Hash(key.first, key.second); }
-        std::size_t operator()(QueryKey const &key) const { return SearchHash::Hash(key.selector, key.property); }
-    };
-    struct KeyEqual {
-        using is_transparent = void;
-        bool operator()(Key const &a, Key const &b) const { return SearchEqual::Equal(a.first, a.second, b.first, b.second); }
-        bool operator()(QueryKey const &a, Key const &b) const {
-            return SearchEqual::Equal(a.selector, a.property, b.first, b.second);
-        }
-        bool operator()(Key const &a, QueryKey const &b) const {
-            return SearchEqual::Equal(a.first, a.second, b.selector, b.property);
-        }
-    };
-    // The rule stays alive in the snapshot as long as the answer is cached.
-    struct CachedAnswer {
-        Attribute const *rule;
-        SearchScore score;
-    };
-
     void Refresh();
-    CachedAnswer Search(StyleContext const &query, StyleAttribute property) const;
     StyleResolution ResolveCurrent(StyleContext const &query, StyleAttribute property);
 
     RefCntPtr<StyleSheet const> m_sheet;
     RefCntPtr<lumstylemodel::engine::SheetSnapshot const> m_snapshot;
     std::uint64_t m_version = 0;
     std::size_t m_cacheCapacity;
-    std::unordered_map<Key, CachedAnswer, KeyHash, KeyEqual> m_cache;
+    std::unique_ptr<lumstylemodel::engine::ResolverCache> m_cache;
     std::size_t m_hits = 0;
     std::size_t m_misses = 0;
 };
