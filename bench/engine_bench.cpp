@@ -213,6 +213,20 @@ void BM_CacheHit(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The same hit through ResolveRule, which takes no reference to the rule.
+void BM_CacheHitRule(benchmark::State &state) {
+    Workload const &workload = TheWorkload(2000);
+    StyleResolver resolver(*workload.sheet);
+    for (auto const &[query, property] : workload.queries)
+        resolver.Resolve(query, property);
+    std::size_t at = 0;
+    for (auto _ : state) {
+        auto const &[query, property] = workload.queries[at++ % 400];
+        benchmark::DoNotOptimize(resolver.ResolveRule(query, property));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_HashTableFind(benchmark::State &state) {
     Workload const &workload = TheWorkload(2000);
     std::unordered_map<Query, AttributeCacheItem, SearchHash, SearchEqual> table;
@@ -243,30 +257,45 @@ public:
 
     void ReportRuns(std::vector<Run> const &runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (Run const &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                // CPU time, as other work on a shared machine inflates the
-                // wall clock; the thread runs are timed by the wall clock.
-                m_times[run.benchmark_name()] =
-                    run.benchmark_name().find("real_time") != std::string::npos ? run.GetAdjustedRealTime()
-                                                                                : run.GetAdjustedCPUTime();
+        for (Run const &run : runs) {
+            if (run.error_occurred)
+                continue;
+            // CPU time, as other work on a shared machine inflates the wall
+            // clock; the thread runs are timed by the wall clock. The median
+            // of repetitions when there are several.
+            std::string const name = run.run_name.str();
+            double const time = name.find("real_time") != std::string::npos ? run.GetAdjustedRealTime()
+                                                                            : run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration)
+                m_single[name] = time;
+            else if (run.aggregate_name == "median")
+                m_median[name] = time;
+        }
     }
 
     // slower / faster, against a target that the ratio must reach (or, with
     // atMost, stay under).
     void PrintRatio(char const *what, std::string const &slower, std::string const &faster, double target,
                     bool atMost = false) const {
-        auto const s = m_times.find(slower), f = m_times.find(faster);
-        if (s == m_times.end() || f == m_times.end())
+        double const s = Time(slower), f = Time(faster);
+        if (s <= 0 || f <= 0)
             return;
-        double const ratio = s->second / f->second;
+        double const ratio = s / f;
         bool const met = atMost ? ratio <= target : ratio >= target;
         std::printf("%-52s %8.2f  (target %s %.2f: %s)\n", what, ratio, atMost ? "<=" : ">=", target,
                     met ? "met" : "MISSED");
     }
 
 private:
-    std::map<std::string, double> m_times;
+    double Time(std::string const &name) const {
+        for (auto const *times : {&m_median, &m_single})
+            if (auto const found = times->find(name); found != times->end())
+                return found->second;
+        return 0;
+    }
+
+    std::map<std::string, double> m_single;
+    std::map<std::string, double> m_median;
 };
 
 } // namespace
@@ -287,6 +316,7 @@ int main(int argc, char **argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Resolution/resolver_batch", BM_ResolverBatch)->Arg(2000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CacheHit/resolver", BM_CacheHit);
+    benchmark::RegisterBenchmark("CacheHit/resolver_rule", BM_CacheHitRule);
     benchmark::RegisterBenchmark("CacheHit/hash_table_find", BM_HashTableFind);
     benchmark::RegisterBenchmark("Threads/without_cache", BM_Threads, std::size_t(0))
         ->Threads(1)
@@ -309,7 +339,10 @@ int main(int argc, char **argv) {
         reporter.PrintRatio((std::string("plain loop / resolver without cache, ") + rules + " rules").c_str(),
                             std::string("Resolution/plain_loop/") + rules,
                             std::string("Resolution/resolver_without_cache/") + rules, 5);
-    reporter.PrintRatio("cache hit / hash table find", "CacheHit/resolver", "CacheHit/hash_table_find", 1.0, true);
+    reporter.PrintRatio("cache hit (ResolveRule) / hash table find", "CacheHit/resolver_rule",
+                        "CacheHit/hash_table_find", 1.0, true);
+    reporter.PrintRatio("cache hit (Resolve, shared reference) / hash table find", "CacheHit/resolver",
+                        "CacheHit/hash_table_find", 1.0, true);
     reporter.PrintRatio("without cache, 2 threads / 1 thread (time per pass)",
                         "Threads/without_cache/real_time/threads:2", "Threads/without_cache/real_time/threads:1", 1.2,
                         true);

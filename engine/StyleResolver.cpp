@@ -94,25 +94,38 @@ void StyleResolver::Refresh() {
     m_snapshot = std::move(snapshot);
 }
 
-StyleResolution StyleResolver::ResolveCurrent(StyleContext const &query, StyleAttribute property) {
-    if (m_cacheCapacity == 0)
-        return ToResolution(Search(m_snapshot->Find(property), query, property));
-    if (ResolverCache::Answer const *const cached = m_cache->Find(query, property)) {
-        ++m_hits;
-        return ToResolution(*cached);
+ResolverCache::Answer const &StyleResolver::Answer(StyleContext const &query, StyleAttribute property) {
+    if (m_sheet->m_version.load(std::memory_order_acquire) != m_version)
+        Refresh();
+    return AnswerCurrent(query, property);
+}
+
+ResolverCache::Answer const &StyleResolver::AnswerCurrent(StyleContext const &query, StyleAttribute property) {
+    if (m_cacheCapacity != 0) {
+        if (ResolverCache::Answer const *const cached = m_cache->Find(query, property)) {
+            ++m_hits;
+            return *cached;
+        }
+        ++m_misses;
     }
-    ++m_misses;
-    ResolverCache::Answer const answer = Search(m_snapshot->Find(property), query, property);
-    if (m_cache->Size() >= m_cacheCapacity)
-        m_cache->Clear();
-    m_cache->Add(query, property, answer);
-    return ToResolution(answer);
+    m_searched = Search(m_snapshot->Find(property), query, property);
+    if (m_cacheCapacity != 0) {
+        if (m_cache->Size() >= m_cacheCapacity)
+            m_cache->Clear();
+        m_cache->Add(query, property, m_searched);
+    }
+    return m_searched;
 }
 
 StyleResolution StyleResolver::Resolve(StyleContext const &query, StyleAttribute property) {
-    if (m_sheet->m_version.load(std::memory_order_acquire) != m_version)
-        Refresh();
-    return ResolveCurrent(query, property);
+    return ToResolution(Answer(query, property));
+}
+
+Attribute const *StyleResolver::ResolveRule(StyleContext const &query, StyleAttribute property, SearchScore *score) {
+    ResolverCache::Answer const &answer = Answer(query, property);
+    if (score)
+        *score = answer.score;
+    return answer.rule;
 }
 
 void StyleResolver::Resolve(std::span<std::pair<StyleContext, StyleAttribute> const> queries,
@@ -122,5 +135,5 @@ void StyleResolver::Resolve(std::span<std::pair<StyleContext, StyleAttribute> co
     if (m_sheet->m_version.load(std::memory_order_acquire) != m_version)
         Refresh();
     for (std::size_t at = 0; at < queries.size(); ++at)
-        results[at] = ResolveCurrent(queries[at].first, queries[at].second);
+        results[at] = ToResolution(AnswerCurrent(queries[at].first, queries[at].second));
 }

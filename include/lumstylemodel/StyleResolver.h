@@ -55,6 +55,11 @@
 
 namespace lumstylemodel::engine {
 class ResolverCache;
+// A winner as the resolver keeps it, without a reference to the rule.
+struct ResolvedRule {
+    Attribute const *rule = nullptr;
+    SearchScore score;
+};
 } // namespace lumstylemodel::engine
 
 // The winning rule and its score; no rule (and a default score) when no rule
@@ -170,6 +175,11 @@ public:
     ~StyleResolver();
 
     StyleResolution Resolve(StyleContext const &query, StyleAttribute property);
+    // The same winner without taking a reference to it, for the innermost
+    // loops (a cache hit then touches neither the rule nor its count). The
+    // rule stays valid until this resolver is destroyed or makes a call after
+    // the rule was removed from the sheet. Fills *score when given.
+    Attribute const *ResolveRule(StyleContext const &query, StyleAttribute property, SearchScore *score = nullptr);
     // results[i] = Resolve(queries[i]); `results` must be at least as long as
     // `queries` (std::invalid_argument otherwise, before anything is resolved).
     void Resolve(std::span<std::pair<StyleContext, StyleAttribute> const> queries,
@@ -185,8 +195,12 @@ public:
     void ClearCache();
 
 private:
+    using CachedAnswer = lumstylemodel::engine::ResolvedRule;
     void Refresh();
-    StyleResolution ResolveCurrent(StyleContext const &query, StyleAttribute property);
+    // The answer for the snapshot in hand, or after refreshing it; valid until
+    // the next call.
+    CachedAnswer const &Answer(StyleContext const &query, StyleAttribute property);
+    CachedAnswer const &AnswerCurrent(StyleContext const &query, StyleAttribute property);
 
     RefCntPtr<StyleSheet const> m_sheet;
     RefCntPtr<lumstylemodel::engine::SheetSnapshot const> m_snapshot;
@@ -195,4 +209,5 @@ private:
     std::unique_ptr<lumstylemodel::engine::ResolverCache> m_cache;
     std::size_t m_hits = 0;
     std::size_t m_misses = 0;
+    CachedAnswer m_searched;
 };

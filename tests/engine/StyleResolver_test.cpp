@@ -53,6 +53,9 @@ TEST(StyleResolverTest, AgreesWithThePlainLoopOnRandomSheets) {
             ASSERT_TRUE(SameAnswer(cached.Resolve(query, property), expected)) << "query " << at;
             ASSERT_TRUE(SameAnswer(cached.Resolve(query, property), expected)) << "query " << at << ", cached";
             ASSERT_TRUE(SameAnswer(batched[at], expected)) << "query " << at << ", batch";
+            SearchScore score;
+            Attribute const *const rule = batch.ResolveRule(query, property, &score);
+            ASSERT_TRUE(SameAnswer({RefCntPtr<Attribute const>(rule), score}, expected)) << "query " << at << ", rule";
         }
         // The workload is not trivially empty.
         EXPECT_GT(applied, 300);
@@ -207,10 +210,12 @@ TEST_F(ResolverCacheTest, ACacheHitAllocatesNothing) {
     query.SetClass(u"a class name longer than any short string");
     m_resolver.Resolve(query, StyleAttribute(4));
     std::uint64_t const before = TGetAllocationCount();
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(ValueOf(m_resolver.Resolve(query, StyleAttribute(4))), 2);
+        EXPECT_EQ(m_resolver.ResolveRule(query, StyleAttribute(4))->AsFormat()->GetInt(), 2);
+    }
     EXPECT_EQ(TGetAllocationCount(), before);
-    EXPECT_EQ(m_resolver.GetCacheHits(), 100u);
+    EXPECT_EQ(m_resolver.GetCacheHits(), 200u);
 }
 
 TEST(StyleResolverTest, ResolvingWithoutACacheAllocatesNothing) {
