@@ -69,27 +69,6 @@ PropertyIndex::PropertyIndex(StyleAttribute property, std::vector<Source> const 
     }
 }
 
-std::pair<IndexEntry const *, IndexEntry const *> PropertyIndex::Find(Slot const &slot, Bucket bucket,
-                                                                      std::uint32_t key) const {
-    auto const b = static_cast<std::size_t>(bucket);
-    std::uint32_t begin = slot.begin[b], end = slot.begin[b + 1];
-    IndexEntry const *const entries = m_entries.data();
-    if (bucket == Bucket::Open || begin == end)
-        return {entries + begin, entries + end};
-    // Keyed buckets are short as a rule: a scan beats a binary search there.
-    std::uint32_t const *const keys = m_keys.data();
-    if (end - begin <= 8) {
-        while (begin != end && keys[begin] < key)
-            ++begin;
-        std::uint32_t last = begin;
-        while (last != end && keys[last] == key)
-            ++last;
-        return {entries + begin, entries + last};
-    }
-    auto const range = std::equal_range(keys + begin, keys + end, key);
-    return {entries + (range.first - keys), entries + (range.second - keys)};
-}
-
 std::size_t PropertyIndex::GetBytes() const {
     return sizeof(*this) + m_slots.capacity() * sizeof(Slot) + m_entries.capacity() * sizeof(IndexEntry) +
            m_keys.capacity() * sizeof(std::uint32_t);

@@ -16,6 +16,7 @@
 
 #include "style/cascade/ElementTree.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,27 @@ private:
     // The bucket key of each entry, beside it (0 in the open bucket).
     std::vector<std::uint32_t> m_keys;
 };
+
+inline std::pair<IndexEntry const *, IndexEntry const *> PropertyIndex::Find(Slot const &slot, Bucket bucket,
+                                                                             std::uint32_t key) const {
+    auto const b = static_cast<std::size_t>(bucket);
+    std::uint32_t begin = slot.begin[b], end = slot.begin[b + 1];
+    IndexEntry const *const entries = m_entries.data();
+    if (bucket == Bucket::Open || begin == end)
+        return {entries + begin, entries + end};
+    // Keyed buckets are short as a rule: a scan beats a binary search there.
+    std::uint32_t const *const keys = m_keys.data();
+    if (end - begin <= 8) {
+        while (begin != end && keys[begin] < key)
+            ++begin;
+        std::uint32_t last = begin;
+        while (last != end && keys[last] == key)
+            ++last;
+        return {entries + begin, entries + last};
+    }
+    auto const range = std::equal_range(keys + begin, keys + end, key);
+    return {entries + (range.first - keys), entries + (range.second - keys)};
+}
 
 // What a resolver reads: the layers and the index of every property, as they
 // were after one complete edit.

@@ -22,48 +22,55 @@ struct KnownDistance {
     int operator()(StyleElement, StyleElement) const { return steps; }
 };
 
+// The loop's winner so far, and the sheet order of the rule that holds it.
+struct Best {
+    ResolverCache::Answer answer{nullptr, SearchScore()};
+    std::uint32_t order = 0;
+    bool inherits = false;
+    bool inheritanceKnown = false;
+};
+
+inline void ScoreRange(std::pair<IndexEntry const *, IndexEntry const *> range, KnownDistance distance,
+                       StyleContext const &query, StyleAttribute property, Best &best) {
+    for (IndexEntry const *entry = range.first; entry != range.second; ++entry) {
+        SearchScore candidate;
+        if (!lumstylemodel::detail::ScoreRule(entry->level, {best.inherits, best.inheritanceKnown}, *entry->rule,
+                                              query, property, candidate, distance))
+            continue;
+        // The buckets are visited out of sheet order. Within one query the
+        // scores are ordered strictly and weakly (rules on elements 5, 6 and 7
+        // are exactly those with the highest element scores), so the loop's
+        // winner is the earliest rule among the greatest scores.
+        if (!best.answer.rule || candidate > best.answer.score ||
+            (!(best.answer.score > candidate) && entry->order < best.order)) {
+            best.answer = {entry->rule, candidate};
+            best.order = entry->order;
+        }
+    }
+}
+
 // The loop's winner among the rules of the index that can apply to the query.
 ResolverCache::Answer Search(PropertyIndex const *index, StyleContext const &query, StyleAttribute property) {
-    ResolverCache::Answer best{nullptr, SearchScore()};
+    Best best;
     if (!index)
-        return best;
+        return best.answer;
     AncestorPath const &path = lumstylemodel::engine::GetAncestorPath(query.GetElement());
     // The property's rules on ancestors never apply when it does not inherit.
     std::size_t const elements = index->Inherits() ? path.count : std::min<std::size_t>(path.count, 1);
-
-    bool inherits = false, inheritanceKnown = false;
-    std::uint32_t bestOrder = 0;
-    auto const score = [&](std::pair<IndexEntry const *, IndexEntry const *> range, KnownDistance distance) {
-        for (IndexEntry const *entry = range.first; entry != range.second; ++entry) {
-            SearchScore candidate;
-            if (!lumstylemodel::detail::ScoreRule(entry->level, {inherits, inheritanceKnown}, *entry->rule, query,
-                                                  property, candidate, distance))
-                continue;
-            // The buckets are visited out of sheet order. Within one query the
-            // scores are ordered strictly and weakly (rules on elements 5, 6
-            // and 7 are exactly those with the highest element scores), so the
-            // loop's winner is the earliest rule among the greatest scores.
-            if (!best.rule || candidate > best.score || (!(best.score > candidate) && entry->order < bestOrder)) {
-                best.rule = entry->rule;
-                best.score = candidate;
-                bestOrder = entry->order;
-            }
-        }
-    };
     for (std::size_t at = 0; at < elements; ++at) {
         PropertyIndex::Slot const *const slot = index->FindSlot(path.elements[at]);
         if (!slot)
             continue;
         KnownDistance const distance{static_cast<int>(at)};
-        score(index->Find(*slot, Bucket::Open, 0), distance);
+        ScoreRange(index->Find(*slot, Bucket::Open, 0), distance, query, property, best);
         if (query.IsFieldSpecific())
-            score(index->Find(*slot, Bucket::Fields, query.GetFieldNamesHash()), distance);
+            ScoreRange(index->Find(*slot, Bucket::Fields, query.GetFieldNamesHash()), distance, query, property, best);
         if (query.IsClassSpecific())
-            score(index->Find(*slot, Bucket::Class, query.GetClassHash()), distance);
+            ScoreRange(index->Find(*slot, Bucket::Class, query.GetClassHash()), distance, query, property, best);
         if (query.IsIDSpecific())
-            score(index->Find(*slot, Bucket::ID, query.GetIdHash()), distance);
+            ScoreRange(index->Find(*slot, Bucket::ID, query.GetIdHash()), distance, query, property, best);
     }
-    return best;
+    return best.answer;
 }
 
 StyleResolution ToResolution(ResolverCache::Answer const &answer) {
