@@ -38,9 +38,10 @@ inline void ScoreRange(std::pair<IndexEntry const *, IndexEntry const *> range, 
                                               query, property, candidate, distance))
             continue;
         // The buckets are visited out of sheet order. Within one query the
-        // scores are ordered strictly and weakly (rules on elements 5, 6 and 7
-        // are exactly those with the highest element scores), so the loop's
-        // winner is the earliest rule among the greatest scores.
+        // scores are ordered strictly and weakly (the rules whose element beats
+        // fields, on the highlighted, hovered and selected marks, are exactly
+        // those with the highest element scores), so the loop's winner is the
+        // earliest rule among the greatest scores.
         if (!best.answer.rule || candidate > best.answer.score ||
             (!(best.answer.score > candidate) && entry->order < best.order)) {
             best.answer = {entry->rule, candidate};

@@ -80,7 +80,7 @@ enum class CascadeComparisonStep : std::uint8_t {
     PseudoClass,      // "pseudo-class"
     Class,            // "class"
     DataClass,        // "data-class"
-    ElementOverField, // "element-over-field": element score, when either rule is on element 5, 6 or 7
+    ElementOverField, // "element-over-field": element score, when either rule is on a highlighted, hovered or selected mark
     Fields,           // "fields"
     FieldType,        // "field-type"
     Scope,            // "scope"

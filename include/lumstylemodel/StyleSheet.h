@@ -4,8 +4,8 @@
 //   RefCntPtr<StyleSheet> sheet = MakeRefCnt<StyleSheet>();
 //   std::size_t const theme = sheet->AddLayer(u"theme", 0);
 //   std::size_t const workbook = sheet->AddLayer(u"workbook", 1);
-//   sheet->AddRule(theme, MakeRefCnt<Format>(StyleContext(StyleElement(58)), StyleAttribute(4)));
-//   sheet->AddRule(workbook, MakeRefCnt<Format>(StyleContext(StyleElement(12)), StyleAttribute(4)));
+//   sheet->AddRule(theme, MakeRefCnt<Format>(StyleContext(StyleElementRoot), StyleAttribute(4)));
+//   sheet->AddRule(workbook, MakeRefCnt<Format>(StyleContext(StyleElementView), StyleAttribute(4)));
 //   for (std::size_t layer = 0; layer < sheet->GetLayerCount(); ++layer)
 //       for (RefCntPtr<Attribute const> const &rule : sheet->GetRules(layer))
 //           ...;
