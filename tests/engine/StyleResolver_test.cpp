@@ -256,12 +256,12 @@ TEST(StyleResolverTest, TheBatchFormRefusesTooFewResults) {
 TEST(StyleResolverTest, RulesOutsideTheTreeAndOddQueriesNeverApply) {
     RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
     sheet->AddLayer(u"sheet", 0);
-    for (int element : {StyleElementNone, StyleElementDetached, 60, 64, -1, 1 << 30})
+    for (int element : {int(StyleElementNone), int(StyleElementDetached), 60, 64, -1, 1 << 30})
         sheet->AddRule(0, MakeRule(StyleContext(StyleElement(element)), 4, element));
     sheet->AddRule(0, MakeRule(StyleContext(StyleElementPane), -7, 1));
     EXPECT_EQ(sheet->GetRuleCount(), 7u);
     StyleResolver resolver(*sheet);
-    for (int element : {StyleElementNone, StyleElementDetached, 60, 64, -1, 1 << 30, int(StyleElementPane)})
+    for (int element : {int(StyleElementNone), int(StyleElementDetached), 60, 64, -1, 1 << 30, int(StyleElementPane)})
         for (int property : {4, -7, 1 << 30}) {
             SCOPED_TRACE(testing::Message() << element << " " << property);
             StyleContext const query{StyleElement(element)};
