@@ -240,6 +240,22 @@ void BM_HashTableFind(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// An interactive edit: add a rule, resolve a query (the resolver takes the
+// edited sheet: the touched property's index is rebuilt, the layer copied
+// from the snapshot that shared it), remove the rule again.
+void BM_EditThenResolve(benchmark::State &state) {
+    Workload const &workload = TheWorkload(static_cast<int>(state.range(0)));
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>(*workload.sheet);
+    StyleResolver resolver(*sheet);
+    auto const &[query, property] = workload.queries.front();
+    for (auto _ : state) {
+        std::size_t const rule = sheet->AddRule(3, MakeRefCnt<Format>(query, property));
+        benchmark::DoNotOptimize(resolver.ResolveRule(query, property));
+        sheet->RemoveRule(3, rule);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Each thread resolves every query with its own resolver, as rendering threads do.
 void BM_Threads(benchmark::State &state, std::size_t cacheCapacity) {
     Workload const &workload = TheWorkload(2000);
@@ -315,6 +331,11 @@ int main(int argc, char **argv) {
         ->Arg(2000)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Resolution/resolver_batch", BM_ResolverBatch)->Arg(2000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Edit/add_resolve_remove", BM_EditThenResolve)
+        ->Arg(2000)
+        ->Arg(20000)
+        ->Arg(200000)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("CacheHit/resolver", BM_CacheHit);
     benchmark::RegisterBenchmark("CacheHit/resolver_rule", BM_CacheHitRule);
     benchmark::RegisterBenchmark("CacheHit/hash_table_find", BM_HashTableFind);

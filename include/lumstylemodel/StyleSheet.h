@@ -36,6 +36,11 @@
 // while it is edited: each call of a resolver sees the sheet as it was after
 // some complete edit, never half of one.
 //
+// Cost. An edit records which properties it touches; the next resolution
+// rebuilds the index of those properties only, in one pass over the sheet's
+// rules, and a layer that a resolver's snapshot still shares is copied once
+// before it changes. A batch of edits between resolutions is paid once.
+//
 // All-or-nothing replacement: build a whole sheet aside, then Swap it in.
 //
 //   RefCntPtr<StyleSheet> staged = MakeRefCnt<StyleSheet>();
