@@ -102,22 +102,29 @@ void StyleResolver::Refresh() {
     m_snapshot = std::move(snapshot);
 }
 
-ResolverCache::Answer const &StyleResolver::Answer(StyleContext const &query, StyleAttribute property) {
-    if (m_sheet->m_version.load(std::memory_order_acquire) != m_version)
-        Refresh();
-    return AnswerCurrent(query, property);
-}
-
-ResolverCache::Answer const &StyleResolver::AnswerCurrent(StyleContext const &query, StyleAttribute property) {
+// The hit path is kept lean (no search inlined into it, so no registers to
+// save); a miss goes out of line.
+inline ResolverCache::Answer const &StyleResolver::AnswerCurrent(StyleContext const &query,
+                                                                StyleAttribute property) {
     if (m_cacheCapacity != 0) {
         if (ResolverCache::Answer const *const cached = m_cache->Find(query, property)) {
             ++m_hits;
             return *cached;
         }
-        ++m_misses;
     }
+    return AnswerMiss(query, property);
+}
+
+inline ResolverCache::Answer const &StyleResolver::Answer(StyleContext const &query, StyleAttribute property) {
+    if (m_sheet->m_version.load(std::memory_order_acquire) != m_version)
+        Refresh();
+    return AnswerCurrent(query, property);
+}
+
+[[gnu::noinline]] ResolverCache::Answer const &StyleResolver::AnswerMiss(StyleContext const &query, StyleAttribute property) {
     m_searched = Search(m_snapshot->Find(property), query, property);
     if (m_cacheCapacity != 0) {
+        ++m_misses;
         if (m_cache->Size() >= m_cacheCapacity)
             m_cache->Clear();
         m_cache->Add(query, property, m_searched);

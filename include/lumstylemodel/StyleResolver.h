@@ -201,6 +201,7 @@ private:
     // the next call.
     CachedAnswer const &Answer(StyleContext const &query, StyleAttribute property);
     CachedAnswer const &AnswerCurrent(StyleContext const &query, StyleAttribute property);
+    CachedAnswer const &AnswerMiss(StyleContext const &query, StyleAttribute property);
 
     RefCntPtr<StyleSheet const> m_sheet;
     RefCntPtr<lumstylemodel::engine::SheetSnapshot const> m_snapshot;
