@@ -160,8 +160,7 @@ void BM_ResolverWithoutCache(benchmark::State &state) {
         for (auto const &[query, property] : workload.queries)
             benchmark::DoNotOptimize(resolver.Resolve(query, property));
     CountQueries(state, workload.queries.size());
-    state.counters["index B/rule"] =
-        double(workload.sheet->GetIndexBytes()) / double(workload.sheet->GetRuleCount());
+    state.counters["index B/rule"] = double(workload.sheet->GetIndexBytes()) / double(workload.sheet->GetRuleCount());
 }
 
 // Every query answered from a cache filled before timing.
@@ -286,8 +285,8 @@ public:
             // clock; the thread runs are timed by the wall clock. The median
             // of repetitions when there are several.
             std::string const name = run.run_name.str();
-            double const time = name.find("real_time") != std::string::npos ? run.GetAdjustedRealTime()
-                                                                            : run.GetAdjustedCPUTime();
+            double const time =
+                name.find("real_time") != std::string::npos ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Iteration)
                 m_single[name] = time;
             else if (run.aggregate_name == "median")
@@ -340,7 +339,9 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark("Resolution/resolver_cold_cache", BM_ResolverColdCache)
         ->Arg(2000)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Resolution/resolver_batch", BM_ResolverBatch)->Arg(2000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Resolution/resolver_batch", BM_ResolverBatch)
+        ->Arg(2000)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Edit/add_resolve_remove", BM_EditThenResolve)
         ->Arg(2000)
         ->Arg(20000)

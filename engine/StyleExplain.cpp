@@ -143,7 +143,7 @@ StyleExplain::RuleVerdict StyleExplain::ScoreRule(int stylesLevel, Attribute con
     score.SetElementScore(SearchScore::sm_maximumElementScore - steps);
     StyleElement const element = selector.GetElement();
     score.SetElementBeatsField(element == StyleElementHighlightedMark || element == StyleElementHoveredMark ||
-                              element == StyleElementSelectedMark);
+                               element == StyleElementSelectedMark);
     if (query.IsFieldSpecific())
         score.SetFieldScore(ruleNamesFields ? SearchScore::sm_exactMatchScore : SearchScore::sm_nearMatchScore);
     verdict.applies = true;

@@ -34,8 +34,8 @@ inline void ScoreRange(std::pair<IndexEntry const *, IndexEntry const *> range, 
                        StyleContext const &query, StyleAttribute property, Best &best) {
     for (IndexEntry const *entry = range.first; entry != range.second; ++entry) {
         SearchScore candidate;
-        if (!lumstylemodel::detail::ScoreRule(entry->level, {best.inherits, best.inheritanceKnown}, *entry->rule,
-                                              query, property, candidate, distance))
+        if (!lumstylemodel::detail::ScoreRule(entry->level, {best.inherits, best.inheritanceKnown}, *entry->rule, query,
+                                              property, candidate, distance))
             continue;
         // The buckets are visited out of sheet order. Within one query the
         // scores are ordered strictly and weakly (the rules whose element beats
@@ -104,8 +104,7 @@ void StyleResolver::Refresh() {
 
 // The hit path is kept lean (no search inlined into it, so no registers to
 // save); a miss goes out of line.
-inline ResolverCache::Answer const &StyleResolver::AnswerCurrent(StyleContext const &query,
-                                                                StyleAttribute property) {
+inline ResolverCache::Answer const &StyleResolver::AnswerCurrent(StyleContext const &query, StyleAttribute property) {
     if (m_cacheCapacity != 0) {
         if (ResolverCache::Answer const *const cached = m_cache->Find(query, property)) {
             ++m_hits;
@@ -121,7 +120,8 @@ inline ResolverCache::Answer const &StyleResolver::Answer(StyleContext const &qu
     return AnswerCurrent(query, property);
 }
 
-[[gnu::noinline]] ResolverCache::Answer const &StyleResolver::AnswerMiss(StyleContext const &query, StyleAttribute property) {
+[[gnu::noinline]] ResolverCache::Answer const &StyleResolver::AnswerMiss(StyleContext const &query,
+                                                                         StyleAttribute property) {
     m_searched = Search(m_snapshot->Find(property), query, property);
     if (m_cacheCapacity != 0) {
         ++m_misses;

@@ -246,8 +246,8 @@ void StyleSheet::ClearLayer(std::size_t layer) {
             return;
         m_state->MarkLayerDirty(*m_state->m_layers[layer]);
         m_state->m_ruleCount -= m_state->m_layers[layer]->m_rules.size();
-        m_state->m_layers[layer] = MakeRefCnt<Layer>(m_state->m_layers[layer]->m_name,
-                                                     m_state->m_layers[layer]->m_level);
+        m_state->m_layers[layer] =
+            MakeRefCnt<Layer>(m_state->m_layers[layer]->m_name, m_state->m_layers[layer]->m_level);
         m_state->m_layersChanged = true;
         Edited();
     }

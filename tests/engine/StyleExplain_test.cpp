@@ -1,6 +1,6 @@
 #include <lumstylemodel/Format.h>
-#include <lumstylemodel/StyleResolver.h>
 #include <lumstylemodel/StyleElements.h>
+#include <lumstylemodel/StyleResolver.h>
 #include <lumstylemodel/StyleSheet.h>
 
 #include "engine/RandomSheet.h"
@@ -48,18 +48,10 @@ TEST(StyleExplainTest, TheExplainingScorerAgreesWithTheCascade) {
         // The rule without the rejecting component gets past that step.
         StyleContext open = rule->GetStyleContext();
         switch (verdict.rejectedAt) {
-        case CascadeRejectionStep::FieldType:
-            ASSERT_NE(open.GetFieldType(), query.GetFieldType());
-            break;
-        case CascadeRejectionStep::Scope:
-            ASSERT_NE(open.GetFieldScope(), query.GetFieldScope());
-            break;
-        case CascadeRejectionStep::PseudoClass:
-            ASSERT_NE(open.GetPseudoClass(), query.GetPseudoClass());
-            break;
-        case CascadeRejectionStep::DataClass:
-            ASSERT_NE(open.GetDataClass(), query.GetDataClass());
-            break;
+        case CascadeRejectionStep::FieldType: ASSERT_NE(open.GetFieldType(), query.GetFieldType()); break;
+        case CascadeRejectionStep::Scope: ASSERT_NE(open.GetFieldScope(), query.GetFieldScope()); break;
+        case CascadeRejectionStep::PseudoClass: ASSERT_NE(open.GetPseudoClass(), query.GetPseudoClass()); break;
+        case CascadeRejectionStep::DataClass: ASSERT_NE(open.GetDataClass(), query.GetDataClass()); break;
         case CascadeRejectionStep::Element:
             ASSERT_FALSE(IsSelfOrAncestor(query.GetElement(), open.GetElement()));
             break;
@@ -69,15 +61,9 @@ TEST(StyleExplainTest, TheExplainingScorerAgreesWithTheCascade) {
             ASSERT_TRUE(IsSelfOrAncestor(query.GetElement(), open.GetElement()));
             ASSERT_NE(query.GetElement(), open.GetElement());
             break;
-        case CascadeRejectionStep::Fields:
-            ASSERT_FALSE(open.AreFieldsEqual(query));
-            break;
-        case CascadeRejectionStep::ID:
-            ASSERT_FALSE(open.IsIDEqual(query));
-            break;
-        case CascadeRejectionStep::Class:
-            ASSERT_FALSE(open.IsClassEqual(query));
-            break;
+        case CascadeRejectionStep::Fields: ASSERT_FALSE(open.AreFieldsEqual(query)); break;
+        case CascadeRejectionStep::ID: ASSERT_FALSE(open.IsIDEqual(query)); break;
+        case CascadeRejectionStep::Class: ASSERT_FALSE(open.IsClassEqual(query)); break;
         }
     }
     for (int step = 0; step < 9; ++step)
@@ -185,9 +171,9 @@ TEST(StyleExplainTest, ExplanationsAgreeWithResolutionOnRandomSheets) {
             if (*loser.lostAt == CascadeComparisonStep::SheetOrder) {
                 // An equal score loses only by coming later.
                 ASSERT_FALSE(winner.score > loser.score);
-                ASSERT_TRUE(loser.position.layer > winner.position.layer ||
-                            (loser.position.layer == winner.position.layer &&
-                             loser.position.rule > winner.position.rule));
+                ASSERT_TRUE(
+                    loser.position.layer > winner.position.layer ||
+                    (loser.position.layer == winner.position.layer && loser.position.rule > winner.position.rule));
             } else {
                 ASSERT_TRUE(winner.score > loser.score);
             }

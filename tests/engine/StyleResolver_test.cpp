@@ -78,15 +78,9 @@ void RandomEdit(SelectorSource &source, StyleSheet &sheet) {
         if (layers > 2)
             sheet.RemoveLayer(anyLayer());
         break;
-    case 2:
-        sheet.MoveLayer(anyLayer(), anyLayer());
-        break;
-    case 3:
-        sheet.SetLayerLevel(anyLayer(), source.Level());
-        break;
-    case 4:
-        sheet.SetLayerName(anyLayer(), u"renamed");
-        break;
+    case 2: sheet.MoveLayer(anyLayer(), anyLayer()); break;
+    case 3: sheet.SetLayerLevel(anyLayer(), source.Level()); break;
+    case 4: sheet.SetLayerName(anyLayer(), u"renamed"); break;
     case 5:
         if (source.OneIn(4))
             sheet.ClearLayer(anyLayer());
@@ -314,7 +308,8 @@ TEST(StyleResolverTest, ResolvesWhileTheSheetIsEdited) {
     SelectorSource queries(4);
     for (int i = 0; i < 300; ++i) {
         auto const [query, property] = queries.Query();
-        ASSERT_TRUE(SameAnswer(resolver.Resolve(query, StyleAttribute(5)), PlainLoop(*sheet, query, StyleAttribute(5))));
+        ASSERT_TRUE(
+            SameAnswer(resolver.Resolve(query, StyleAttribute(5)), PlainLoop(*sheet, query, StyleAttribute(5))));
     }
 }
 
