@@ -19,7 +19,10 @@ TextPlace PlaceOfOffset(std::string_view document, std::size_t offset) {
             lineStart = i + 1;
         }
     }
-    // Count characters, not bytes: skip UTF-8 continuation bytes.
+    // Count characters, not bytes: skip UTF-8 continuation bytes. A byte
+    // order mark is no character of the first line.
+    if (line == 1 && document.substr(0, 3) == "\xEF\xBB\xBF" && offset >= 3)
+        lineStart = 3;
     std::size_t column = 1;
     for (std::size_t i = lineStart; i < offset; ++i) {
         if ((static_cast<unsigned char>(document[i]) & 0xC0) != 0x80)
@@ -102,7 +105,14 @@ public:
     }
     bool parse_error(std::size_t position, std::string const &, nlohmann::detail::exception const &error) {
         // position counts the characters read, the offending one included.
-        std::size_t const offset = position > 0 ? position - 1 : 0;
+        std::size_t offset = position > 0 ? position - 1 : 0;
+        if (error.id == 406) {
+            // A number beyond any double: point at the number, not past it.
+            while (offset > 0 && !IsNumberCharacter(m_begin[offset]))
+                --offset;
+            while (offset > 0 && IsNumberCharacter(m_begin[offset - 1]))
+                --offset;
+        }
         std::string message = error.what();
         // "[json.exception.parse_error.101] parse error at line 1, column 4: syntax error while
         // parsing value - unexpected ']'; expected '[', '{', or a literal"
@@ -155,11 +165,12 @@ private:
         } else {
             node.parent = m_stack.back();
             JsonNode &parent = nodes[node.parent];
-            if (++parent.count > m_limits.maxContainerSize)
+            if (parent.count >= m_limits.maxContainerSize)
                 Fail(offset, Kind::Limit,
                      std::string(parent.kind == JsonKind::Array ? "an array" : "an object") + " holds more than " +
                          std::to_string(m_limits.maxContainerSize) + " values",
                      "a shorter one");
+            ++parent.count;
             if (parent.kind == JsonKind::Object) {
                 node.key = m_key;
                 node.keyLength = m_keyLength;
@@ -267,6 +278,14 @@ JsonTree::JsonTree(std::string_view document, std::string documentName, JsonLimi
                                  "at most " + std::to_string(limits.maxDocumentBytes) + " bytes");
     // A compact document has about one value per 8 bytes.
     m_nodes.reserve(std::min(limits.maxNodes, document.size() / 8 + 16));
+    // nlohmann reads a NUL byte as the end of the input, which would let
+    // anything after it pass unread.
+    if (void const *nul = std::memchr(document.data(), '\0', document.size())) {
+        std::size_t const offset = static_cast<std::size_t>(static_cast<char const *>(nul) - document.data());
+        TextPlace const place = PlaceOfOffset(document, offset);
+        throw StyleDocumentError(Kind::Syntax, m_documentName, place.line, place.column, offset, std::string(),
+                                 "a NUL byte", "JSON text, which holds none (write \\u0000 inside a string)");
+    }
     JsonTreeBuilder builder(*this, limits);
     nlohmann::json::sax_parse(document.begin(), document.end(), &builder);
 }

@@ -271,8 +271,11 @@ std::string DescribeRuleDifference(Attribute const &a, Attribute const &b) {
         d.Check("value", x.GetString(), y.GetString());
         d.Check("has rich text", x.HasRichText(), y.HasRichText());
         if (!d.Found() && x.HasRichText()) {
-            auto const &runs = x.GetRichText().GetRuns();
-            auto const &other = y.GetRichText().GetRuns();
+            // GetRichText gives copies: keep them while their runs are read.
+            FormattedText const first = x.GetRichText();
+            FormattedText const second = y.GetRichText();
+            auto const &runs = first.GetRuns();
+            auto const &other = second.GetRuns();
             d.Check("rich text run count", std::int64_t(runs.size()), std::int64_t(other.size()));
             for (std::size_t i = 0; i < runs.size() && !d.Found(); ++i) {
                 d.Check("rich text run text", runs[i].text, other[i].text);
