@@ -1,10 +1,11 @@
 #include "io/ElementWords.h"
 
+#include <lumstylemodel/StyleElements.h>
+
 namespace lumstylemodel::io::detail {
 
-// Until the library names its elements, every element is written by number.
-std::string_view ElementWord(StyleElement) { return {}; }
+std::string_view ElementWord(StyleElement element) { return StyleElementToWord(element); }
 
-std::optional<StyleElement> ElementFromWord(std::string_view) { return std::nullopt; }
+std::optional<StyleElement> ElementFromWord(std::string_view word) { return StyleElementFromWord(word); }
 
 } // namespace lumstylemodel::io::detail
