@@ -217,9 +217,11 @@ constexpr std::array<std::string_view, 3> s_layerKeys{"name", "level", "rules"};
 
 // ---- Style sheets ----
 
-StyleSheetDocument ReadStyleSheetDocument(std::string_view json, std::string_view documentName) {
-    JsonTree const tree(json, std::string(documentName));
-    DocumentReader const reader(tree);
+namespace {
+
+// Reads a sheet document; the nodes of its palettes go to paletteNodes.
+StyleSheetDocument ReadSheet(DocumentReader const &reader, std::vector<std::uint32_t> &paletteNodes) {
+    JsonTree const &tree = reader.GetTree();
     CheckRoot(reader, sm_styleSheetFormat);
     ObjectMembers<5> const members(reader, 0, s_sheetKeys, "a style sheet document");
 
@@ -227,7 +229,7 @@ StyleSheetDocument ReadStyleSheetDocument(std::string_view json, std::string_vie
     if (members.Has(2))
         document.properties = ReadVocabulary(reader, members.Get(2));
     if (members.Has(3))
-        document.palettes = ReadPaletteList(reader, members.Get(3));
+        document.palettes = ReadPaletteList(reader, members.Get(3), &paletteNodes);
     std::uint32_t const layers = members.Require(4);
     reader.ExpectArray(layers, "the layers of the style sheet");
     document.layers.reserve(reader[layers].count);
@@ -248,6 +250,15 @@ StyleSheetDocument ReadStyleSheetDocument(std::string_view json, std::string_vie
         }
     }
     return document;
+}
+
+} // namespace
+
+StyleSheetDocument ReadStyleSheetDocument(std::string_view json, std::string_view documentName) {
+    JsonTree const tree(json, std::string(documentName));
+    DocumentReader const reader(tree);
+    std::vector<std::uint32_t> paletteNodes;
+    return ReadSheet(reader, paletteNodes);
 }
 
 std::string WriteStyleSheetDocument(StyleSheetDocument const &document) {
@@ -284,6 +295,69 @@ std::string WriteStyleSheetDocument(StyleSheetDocument const &document) {
     return out;
 }
 
+namespace {
+
+void AddPalettes(DocumentReader const &reader, ColorPaletteLookup &lookup, std::vector<LumoraColorPalette> &palettes,
+                 std::vector<std::uint32_t> const &nodes);
+
+} // namespace
+
+StyleSheetLoadReport LoadStyleSheet(StyleSheet &sheet, std::string_view json, std::string_view documentName,
+                                    StyleSheetLoadOptions const &options) {
+    JsonTree const tree(json, std::string(documentName));
+    DocumentReader const reader(tree);
+    std::vector<std::uint32_t> paletteNodes;
+    StyleSheetDocument document = ReadSheet(reader, paletteNodes);
+
+    // The new contents are built aside and swapped in once everything else worked.
+    bool const append = options.mode == StyleSheetLoadOptions::Mode::Append;
+    RefCntPtr<StyleSheet> const staged = append ? MakeRefCnt<StyleSheet>(sheet) : MakeRefCnt<StyleSheet>();
+    StyleSheetLoadReport report;
+    report.firstLayer = staged->GetLayerCount();
+    report.rulePointers.reserve(document.layers.size());
+    for (StyleLayerDocument &layer : document.layers) {
+        std::size_t const index = staged->AddLayer(layer.name, layer.stylesLevel);
+        for (RefCntPtr<Attribute const> &rule : layer.rules)
+            staged->AddRule(index, std::move(rule));
+        report.rulePointers.push_back(std::move(layer.rulePointers));
+    }
+    report.properties = std::move(document.properties);
+
+    if (options.palettes == nullptr) {
+        report.palettes = std::move(document.palettes);
+        sheet.Swap(*staged);
+        return report;
+    }
+    std::vector<ColorPaletteID> added;
+    for (LumoraColorPalette const &palette : document.palettes)
+        added.push_back(palette.GetPaletteId());
+    AddPalettes(reader, *options.palettes, document.palettes, paletteNodes);
+    try {
+        sheet.Swap(*staged);
+    } catch (...) {
+        for (ColorPaletteID const &id : added)
+            options.palettes->RemoveCustomPalette(id);
+        throw;
+    }
+    return report;
+}
+
+std::string SaveStyleSheet(StyleSheet const &sheet, StyleSheetSaveOptions const &options) {
+    StyleSheetDocument document;
+    if (options.properties != nullptr)
+        document.properties = *options.properties;
+    document.palettes.assign(options.palettes.begin(), options.palettes.end());
+    document.layers.resize(sheet.GetLayerCount());
+    for (std::size_t layer = 0; layer < document.layers.size(); ++layer) {
+        StyleLayerDocument &out = document.layers[layer];
+        out.name = sheet.GetLayerName(layer);
+        out.stylesLevel = sheet.GetLayerLevel(layer);
+        auto const rules = sheet.GetRules(layer);
+        out.rules.assign(rules.begin(), rules.end());
+    }
+    return WriteStyleSheetDocument(document);
+}
+
 // ---- Palettes ----
 
 namespace {
@@ -301,17 +375,21 @@ void AddPalettes(DocumentReader const &reader, ColorPaletteLookup &lookup, std::
                             palettes[i].GetPaletteId().AsString().ToUtf8() + "\"",
                         "an identifier of no built-in or custom palette");
     }
+    std::vector<ColorPaletteID> ids;
     std::vector<std::unique_ptr<LumoraColorPalette>> owned;
+    ids.reserve(palettes.size());
     owned.reserve(palettes.size());
-    for (LumoraColorPalette &palette : palettes)
+    for (LumoraColorPalette &palette : palettes) {
+        ids.push_back(palette.GetPaletteId());
         owned.push_back(std::make_unique<LumoraColorPalette>(std::move(palette)));
+    }
     std::size_t added = 0;
     try {
         for (; added < owned.size(); ++added)
             lookup.AddCustomColorPalette(std::move(owned[added]));
     } catch (...) {
         for (std::size_t i = 0; i < added; ++i)
-            lookup.RemoveCustomPalette(palettes[i].GetPaletteId());
+            lookup.RemoveCustomPalette(ids[i]);
         throw;
     }
 }

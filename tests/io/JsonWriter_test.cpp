@@ -39,7 +39,7 @@ TEST(JsonWriterTest, LaysOutContainersWithTwoSpacesAndSmallOnesOnOneLine) {
       "name": "theme",
       "level": -1,
       "rules": [
-        {"element": 12, "fields": ["[A]"], "fieldType": 1, "property": 7, "int": 3}
+        {"element": "view", "fields": ["[A]"], "fieldType": 1, "property": 7, "int": 3}
       ]
     },
     {

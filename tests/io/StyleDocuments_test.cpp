@@ -142,6 +142,84 @@ TEST(ExampleDocumentsTest, TheChartSheetUsesFormatsAndEveryEncodingKind) {
     EXPECT_EQ(sheet.palettes.size(), 2u);
 }
 
+// ---- Loading into a StyleSheet ----
+
+TEST(LoadStyleSheetTest, TheExampleLoadsIntoASheetAndSavesBackTheSameBytes) {
+    std::filesystem::path const path = s_examples / "chart.styles.json";
+    std::string const text = ReadDocumentFile(path);
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
+    sheet->AddLayer(u"replaced", 0);
+    StyleSheetLoadReport const report = LoadStyleSheet(*sheet, text, path.string());
+    ASSERT_EQ(sheet->GetLayerCount(), 3u);
+    EXPECT_EQ(sheet->GetLayerName(1), u"workbook");
+    EXPECT_EQ(sheet->GetLayerLevel(2), 2);
+    EXPECT_EQ(report.firstLayer, 0u);
+    EXPECT_EQ(report.palettes.size(), 2u);
+    EXPECT_EQ(SaveStyleSheet(*sheet, {.properties = &report.properties, .palettes = report.palettes}), text);
+}
+
+TEST(LoadStyleSheetTest, TheWinningRuleOfAQueryIsFoundInTheDocument) {
+    std::filesystem::path const path = s_examples / "chart.styles.json";
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
+    StyleSheetLoadReport const report = LoadStyleSheet(*sheet, ReadDocumentFile(path), path.string());
+    StyleResolver resolver(*sheet);
+    StyleContext const mark(StyleElementMark, FieldName(u"[Region]"), FieldType(1));
+    StyleExplanation const explanation = resolver.Explain(mark, *report.properties.FindProperty("color"));
+    ASSERT_TRUE(explanation.winner);
+    StyleRulePosition const winner = explanation.candidates.at(0).position;
+    ASSERT_NE(report.FindRulePointer(winner.layer, winner.rule), nullptr);
+    // The colour map on the [Region] marks of the workbook layer.
+    EXPECT_EQ(*report.FindRulePointer(winner.layer, winner.rule), "/layers/1/rules/0");
+    EXPECT_EQ(report.FindRulePointer(3, 0), nullptr);
+}
+
+TEST(LoadStyleSheetTest, AppendingKeepsTheSheetsLayersAndNumbersTheNewOnesAfterThem) {
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
+    sheet->AddRule(sheet->AddLayer(u"mine", 5), MakeRefCnt<TextEncoding>(StyleContext(StyleElementMark), StyleAttribute(1)));
+    std::string const text = testdocs::SheetWithRules(R"({"element": "pane", "property": "color", "int": 1})");
+    StyleSheetLoadReport const report =
+        LoadStyleSheet(*sheet, text, "more.json", {.mode = StyleSheetLoadOptions::Mode::Append});
+    ASSERT_EQ(sheet->GetLayerCount(), 2u);
+    EXPECT_EQ(sheet->GetLayerName(0), u"mine");
+    EXPECT_EQ(report.firstLayer, 1u);
+    EXPECT_EQ(report.FindRulePointer(0, 0), nullptr);
+    ASSERT_NE(report.FindRulePointer(1, 0), nullptr);
+    EXPECT_EQ(*report.FindRulePointer(1, 0), "/layers/0/rules/0");
+    EXPECT_EQ(sheet->GetRule(1, 0)->GetElement(), StyleElementPane);
+}
+
+TEST(LoadStyleSheetTest, ADocumentWithAnErrorChangesNeitherSheetNorLookup) {
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
+    std::size_t const layer = sheet->AddLayer(u"mine", 0);
+    sheet->AddRule(layer, MakeRefCnt<TextEncoding>(StyleContext(StyleElementMark), StyleAttribute(1)));
+    Attribute const *const before = sheet->GetRule(0, 0).get();
+    ColorPaletteLookup lookup(nullptr);
+
+    std::string const good = R"({"element": "pane", "property": "color", "int": 1})";
+    std::string const badRule = testdocs::SheetWithRules(good + R"(, {"element": "pane", "property": "color"})");
+    std::string const clashingPalette = R"({"format": "lumstylemodel/style-sheet", "version": 1,
+        "palettes": [{"id": "new", "colors": []}, {"id": "lumora10_10_0", "colors": []}],
+        "layers": [{"name": "a", "level": 0, "rules": []}]})";
+    for (std::string const &text : {badRule, clashingPalette}) {
+        for (auto const mode : {StyleSheetLoadOptions::Mode::Replace, StyleSheetLoadOptions::Mode::Append}) {
+            auto const error = CaptureDocumentError(
+                [&] { LoadStyleSheet(*sheet, text, "bad.json", {.mode = mode, .palettes = &lookup}); });
+            ASSERT_TRUE(error);
+            ASSERT_EQ(sheet->GetLayerCount(), 1u);
+            EXPECT_EQ(sheet->GetRuleCount(), 1u);
+            EXPECT_EQ(sheet->GetRule(0, 0).get(), before);
+            EXPECT_TRUE(lookup.GetCustomPalettes().empty());
+        }
+    }
+
+    std::string const palettes = R"({"format": "lumstylemodel/style-sheet", "version": 1,
+        "palettes": [{"id": "new", "colors": ["#102030"]}], "layers": []})";
+    StyleSheetLoadReport const report = LoadStyleSheet(*sheet, palettes, "ok.json", {.palettes = &lookup});
+    EXPECT_TRUE(report.palettes.empty());
+    EXPECT_EQ(sheet->GetLayerCount(), 0u);
+    EXPECT_NE(lookup.GetPalette(ColorPaletteID(u"new"), 0x001), nullptr);
+}
+
 // ---- Format and version ----
 
 TEST(StyleSheetDocumentTest, RejectsAnotherFormatOrVersion) {

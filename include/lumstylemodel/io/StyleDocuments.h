@@ -2,6 +2,14 @@
 // read and written losslessly, with exact errors (StyleDocumentError).
 //
 //   using namespace lumstylemodel::io;
+//   RefCntPtr<StyleSheet> sheet = MakeRefCnt<StyleSheet>();
+//   StyleSheetLoadReport const report =
+//       LoadStyleSheet(*sheet, ReadDocumentFile("chart.styles.json"), "chart.styles.json");
+//   *report.FindRulePointer(1, 0);              // "/layers/1/rules/0": where the sheet's rule came from
+//   std::string text = SaveStyleSheet(*sheet, {.properties = &report.properties});
+//
+// or, without a StyleSheet, the document as values:
+//
 //   StyleSheetDocument sheet = ReadStyleSheetDocument(ReadDocumentFile("chart.styles.json"), "chart.styles.json");
 //   sheet.layers[0].rules[0]->GetAttr();        // the property number
 //   sheet.layers[0].rulePointers[0];            // "/layers/0/rules/0", where the rule was read
@@ -19,8 +27,8 @@
 //         "name": "theme",
 //         "level": 0,
 //         "rules": [
-//           {"element": 12, "property": "color", "color": "#FFFFFF"},
-//           {"element": 4, "fields": ["[Region]"], "property": "color",
+//           {"element": "view", "property": "color", "color": "#FFFFFF"},
+//           {"element": "mark", "fields": ["[Region]"], "property": "color",
 //            "encoding": {"kind": "palette-color", "basePalette": "brand", "entries": [...]}}
 //         ]
 //       }
@@ -30,10 +38,10 @@
 // "properties" (optional) names property numbers for this document; a rule's
 // "property" is a declared name or a number. A property declared with a word
 // table ("words": "border-style") takes its values as words of that table
-// ("word": "dashed"). Elements are written as numbers until the library names
-// them. A rule holds exactly one value: "bool", "int", "float", "color",
-// "text", "word", "richText" or "encoding"; see the README of the io folder
-// for every key.
+// ("word": "dashed"). Elements are written by their words (StyleElements.h),
+// and values without a word by number. A rule holds exactly one value:
+// "bool", "int", "float", "color", "text", "word", "richText" or "encoding";
+// io/README.md lists every key.
 //
 // Readers check everything (types, keys, words, ranges, duplicates, required
 // keys, format and version) and raise one StyleDocumentError at the first
@@ -49,6 +57,7 @@
 #include <lumstylemodel/Attribute.h>
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/SelectorEnums.h>
+#include <lumstylemodel/StyleSheet.h>
 #include <lumstylemodel/foundation/Preferences.h>
 #include <lumstylemodel/foundation/RefCnt.h>
 #include <lumstylemodel/foundation/TString.h>
@@ -134,6 +143,56 @@ LUMSTYLEMODEL_IO_API StyleSheetDocument ReadStyleSheetDocument(std::string_view 
 // text holding an unpaired UTF-16 surrogate.
 LUMSTYLEMODEL_IO_API std::string WriteStyleSheetDocument(StyleSheetDocument const &document);
 
+// ---- Style sheets as StyleSheet ----
+
+struct StyleSheetLoadOptions {
+    enum class Mode {
+        Replace, // the sheet becomes the document's layers
+        Append,  // the document's layers follow the sheet's
+    };
+    Mode mode = Mode::Replace;
+    // Where the document's palettes go, as custom palettes; each identifier
+    // must be new to the lookup. Null leaves them in the report.
+    ColorPaletteLookup *palettes = nullptr;
+};
+
+struct StyleSheetLoadReport {
+    PropertyVocabulary properties;
+    // The document's palettes when no lookup took them.
+    std::vector<LumoraColorPalette> palettes;
+    // The sheet index of the document's first layer.
+    std::size_t firstLayer = 0;
+    // The JSON pointer of each rule read, by document layer and rule.
+    std::vector<std::vector<std::string>> rulePointers;
+
+    // Where the rule at (layer, rule) of the sheet, as loaded, was read; null
+    // for a rule the document did not give.
+    std::string const *FindRulePointer(std::size_t layer, std::size_t rule) const {
+        if (layer < firstLayer || layer - firstLayer >= rulePointers.size())
+            return nullptr;
+        std::vector<std::string> const &pointers = rulePointers[layer - firstLayer];
+        return rule < pointers.size() ? &pointers[rule] : nullptr;
+    }
+};
+
+// Reads the whole document, then applies it to the sheet (and its palettes to
+// the lookup) at once: on any error, sheet and lookup are as they were.
+LUMSTYLEMODEL_IO_API StyleSheetLoadReport LoadStyleSheet(StyleSheet &sheet, std::string_view json,
+                                                         std::string_view documentName,
+                                                         StyleSheetLoadOptions const &options = {});
+
+struct StyleSheetSaveOptions {
+    // Names for property numbers (and their word tables); must outlive the call.
+    PropertyVocabulary const *properties = nullptr;
+    // Palettes to write with the sheet.
+    std::span<LumoraColorPalette const> palettes;
+};
+
+// The canonical text of the sheet's layers and rules.
+LUMSTYLEMODEL_IO_API std::string SaveStyleSheet(StyleSheet const &sheet, StyleSheetSaveOptions const &options = {});
+
+// ---- Palettes ----
+
 // Custom palettes (format "lumstylemodel/palettes"):
 //   {"format": "lumstylemodel/palettes", "version": 1, "palettes": [{"id": ..., "type": ..., "colors": [...]}]}
 LUMSTYLEMODEL_IO_API std::vector<LumoraColorPalette> ReadPaletteDocument(std::string_view json,
@@ -146,6 +205,8 @@ LUMSTYLEMODEL_IO_API void LoadPaletteDocument(ColorPaletteLookup &lookup, std::s
                                               std::string_view documentName);
 // The lookup's custom palettes, in the order they were added.
 LUMSTYLEMODEL_IO_API std::string SaveCustomPalettes(ColorPaletteLookup const &lookup);
+
+// ---- Preferences ----
 
 // Preferences (format "lumstylemodel/preferences"), grouped by type:
 //   {"format": "lumstylemodel/preferences", "version": 1,
