@@ -59,7 +59,17 @@ std::string_view DocumentReader::ReadUtf8(std::uint32_t node, std::string_view w
 }
 
 TString DocumentReader::ReadText(std::uint32_t node, std::string_view what) const {
-    return TString::FromUtf8(ReadUtf8(node, what));
+    std::string_view const utf8 = ReadUtf8(node, what);
+    // Most texts of style documents are ASCII: widen them in one pass.
+    unsigned char bits = 0;
+    for (char const c : utf8)
+        bits |= static_cast<unsigned char>(c);
+    if (bits >= 0x80)
+        return TString::FromUtf8(utf8);
+    std::u16string text(utf8.size(), u'\0');
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        text[i] = static_cast<char16_t>(utf8[i]);
+    return TString(std::move(text));
 }
 
 bool DocumentReader::ReadBool(std::uint32_t node) const {
@@ -68,31 +78,35 @@ bool DocumentReader::ReadBool(std::uint32_t node) const {
     return m_tree[node].boolean;
 }
 
+namespace {
+
+// Built only for an error: reading must not pay for the text.
+std::string IntegerRange(std::int64_t minimum, std::int64_t maximum) {
+    return "an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum);
+}
+
+std::string UnsignedRange(std::uint64_t maximum) { return "an integer from 0 to " + std::to_string(maximum); }
+
+} // namespace
+
 std::int64_t DocumentReader::ReadInteger(std::uint32_t node, std::int64_t minimum, std::int64_t maximum) const {
     JsonNode const &value = m_tree[node];
-    std::string const range = "an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum);
-    bool inRange = false;
-    std::int64_t result = 0;
     if (value.kind == JsonKind::Integer) {
-        result = value.integer;
-        inRange = result >= minimum && result <= maximum;
+        if (value.integer >= minimum && value.integer <= maximum)
+            return value.integer;
     } else if (value.kind == JsonKind::Unsigned) {
-        inRange = maximum >= 0 && value.unsignedInteger <= static_cast<std::uint64_t>(maximum);
-        result = static_cast<std::int64_t>(value.unsignedInteger);
-    } else if (value.kind == JsonKind::Real && IsIntegerText(value.Text())) {
-        // nlohmann reads integers beyond 64 bits as doubles.
-        inRange = false;
-    } else {
-        FailType(node, range);
+        if (maximum >= 0 && value.unsignedInteger <= static_cast<std::uint64_t>(maximum))
+            return static_cast<std::int64_t>(value.unsignedInteger);
+    } else if (value.kind != JsonKind::Real || !IsIntegerText(value.Text())) {
+        // nlohmann reads integers beyond 64 bits as doubles: those are out of range.
+        FailType(node, IntegerRange(minimum, maximum));
     }
-    if (!inRange)
-        Fail(node, Kind::OutOfRange, "the number " + std::string(value.Text()) + " is out of range", range);
-    return result;
+    Fail(node, Kind::OutOfRange, "the number " + std::string(value.Text()) + " is out of range",
+         IntegerRange(minimum, maximum));
 }
 
 std::uint64_t DocumentReader::ReadUnsigned(std::uint32_t node, std::uint64_t maximum) const {
     JsonNode const &value = m_tree[node];
-    std::string const range = "an integer from 0 to " + std::to_string(maximum);
     if (value.kind == JsonKind::Unsigned) {
         if (value.unsignedInteger <= maximum)
             return value.unsignedInteger;
@@ -101,9 +115,10 @@ std::uint64_t DocumentReader::ReadUnsigned(std::uint32_t node, std::uint64_t max
         if (value.integer == 0)
             return 0;
     } else if (value.kind != JsonKind::Real || !IsIntegerText(value.Text())) {
-        FailType(node, range);
+        FailType(node, UnsignedRange(maximum));
     }
-    Fail(node, Kind::OutOfRange, "the number " + std::string(value.Text()) + " is out of range", range);
+    Fail(node, Kind::OutOfRange, "the number " + std::string(value.Text()) + " is out of range",
+         UnsignedRange(maximum));
 }
 
 double DocumentReader::ReadDouble(std::uint32_t node) const {
@@ -161,14 +176,14 @@ ColorObject DocumentReader::ReadColor(std::uint32_t node) const {
 }
 
 std::int32_t DocumentReader::ReadWord(std::uint32_t node, WordTable const &table) const {
-    std::string const expected = "one of " + table.ListWords();
     if (m_tree[node].kind != JsonKind::String)
-        FailType(node, "a word, " + expected);
+        FailType(node, "a word, one of " + table.ListWords());
     std::string_view const word = m_tree[node].Text();
     if (auto const value = table.Find(word))
         return *value;
     Fail(node, Kind::UnknownWord,
-         "\"" + std::string(word) + "\" is no " + std::string(table.GetName()) + " word", expected);
+         "\"" + std::string(word) + "\" is no " + std::string(table.GetName()) + " word",
+         "one of " + table.ListWords());
 }
 
 std::int32_t DocumentReader::ReadWordOrInt32(std::uint32_t node, WordTable const &table) const {

@@ -195,6 +195,16 @@ private:
     // Points text at the string's bytes in the document when it holds no
     // escape (the decoded text is then those bytes), else at a decoded copy.
     void SetText(std::uint32_t offset, json::string_t &decoded, char const *&text, std::uint32_t &length) {
+        // Without a backslash the raw text is the decoded one, and the quote
+        // right after it ends the string (an unescaped quote cannot occur inside).
+        char const *const raw = m_begin + offset + 1;
+        std::size_t const size = decoded.size();
+        if (offset + 1 + size < m_size && raw[size] == '"' && std::memchr(raw, '\\', size) == nullptr) {
+            m_lastEnd = offset + 2 + size;
+            text = raw;
+            length = static_cast<std::uint32_t>(size);
+            return;
+        }
         std::size_t p = offset + 1;
         bool escaped = false;
         for (;;) {

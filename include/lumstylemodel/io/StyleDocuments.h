@@ -185,7 +185,7 @@ struct StyleSheetSaveOptions {
     // Names for property numbers (and their word tables); must outlive the call.
     PropertyVocabulary const *properties = nullptr;
     // Palettes to write with the sheet.
-    std::span<LumoraColorPalette const> palettes;
+    std::span<LumoraColorPalette const> palettes = {};
 };
 
 // The canonical text of the sheet's layers and rules.
