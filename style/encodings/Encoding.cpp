@@ -71,7 +71,7 @@ void Encoding::RestoreCollationRecord(TypeAndCollationTree tree, std::vector<TSt
     bool const accepted = !history.empty() && tree.HasStrings() && !tree.HasUndefinedCollations() &&
                           tree.ToString() == history.back();
     if (!empty && !accepted)
-        ThrowLogicException("main/style/Encoding", __LINE__,
+        ThrowLogicException("main/style/Encoding", 74,
                             "history.empty() ? tree is empty : tree.ToString() == history.back()",
                             LumoraError::MakeError(0x5C2E81B7, u"LogicException_LogicAssert_0x5C2E81B7"));
     TString rendering = history.empty() ? TString() : history.back();
