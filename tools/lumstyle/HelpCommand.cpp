@@ -146,7 +146,7 @@ std::string ManPage(CLI::App &app) {
     out << ".SH COMMANDS\n";
     for (CLI::App *command : Commands(app)) {
         out << ".SS " << Troff(command->get_name()) << "\n" << Troff(command->get_description()) << ".\n";
-        out << ".PP\n.nf\n.RS 4\n" << Troff(command->help()) << ".RE\n.fi\n";
+        out << ".PP\n.nf\n.RS 4\n" << Troff(command->help("lumstyle")) << ".RE\n.fi\n";
     }
     auto items = [&](char const *title, Items const &list) {
         out << ".SH " << title << '\n';
@@ -171,7 +171,7 @@ ExitCode RunHelp(CLI::App &app, HelpOptions const &options, std::ostream &out) {
         std::vector<std::string> names;
         for (CLI::App *command : Commands(app)) {
             if (command->get_name() == options.command) {
-                out << command->help();
+                out << command->help("lumstyle");
                 return ExitCode::Success;
             }
             names.push_back(command->get_name());

@@ -92,10 +92,9 @@ void RegisterPalettes(Tool &tool) {
     std::vector<std::string> kinds;
     for (auto const &list : GetPaletteLists())
         kinds.emplace_back(list.word);
-    command->add_option("--kind", options->kind, "Which list: " + Join(kinds, ", "))
+    command->add_option("--kind", options->kind, "Which list (default all): " + Join(kinds, ", "))
         ->check(CLI::IsMember(kinds))
-        ->option_text("LIST")
-        ->capture_default_str();
+        ->option_text("LIST");
     AddPaletteSourceOptions(command, options->sources, false);
     command->add_flag("--json", options->json, "Print JSON");
     tool.SetAction(command, [&tool, options](std::ostream &out) { return RunPalettes(tool, *options, out); });

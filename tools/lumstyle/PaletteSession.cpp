@@ -23,11 +23,10 @@ void AddPaletteSourceOptions(CLI::App *command, PaletteSources &sources, bool wi
 void AddThemeOption(CLI::App *command, int &theme) {
     command
         ->add_option("--theme", theme,
-                     "Style theme: 1, 2 and 3 share one set of defaults, 4 has the other, 0 (none chosen) reads as 4, "
-                     "5 (custom) as its base theme, 4 here")
+                     "Style theme, 0 to 5 (default 4): 1, 2 and 3 share one set of defaults, 4 has the other, "
+                     "0 (none chosen) reads as 4, and 5 (custom) as its base theme, 4 here")
         ->check(CLI::Range(static_cast<int>(StyleThemeNone), static_cast<int>(StyleThemeCustom)))
-        ->option_text("N")
-        ->capture_default_str();
+        ->option_text("N");
 }
 
 PaletteSession::PaletteSession(PaletteSources const &sources) {

@@ -1,5 +1,7 @@
 #include "tools/lumstyle/Tool.h"
 
+#include "tools/lumstyle/Text.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -61,7 +63,34 @@ CLI::App *Tool::AddCommand(std::string const &name, std::string const &descripti
 
 void Tool::SetAction(CLI::App *command, Action action) { m_actions[command] = std::move(action); }
 
+std::string Tool::FindUnknownCommand(int argc, char const *const *argv) const {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view const argument = argv[i];
+        if (argument == "--color") {
+            ++i; // its value
+            continue;
+        }
+        if (argument.starts_with("-"))
+            continue;
+        for (CLI::App const *command : m_app.get_subcommands([](CLI::App const *) { return true; })) {
+            if (command->get_name() == argument)
+                return {};
+        }
+        return std::string(argument);
+    }
+    return {};
+}
+
 int Tool::Run(int argc, char const *const *argv) {
+    // CLI11 would only say that a command is required.
+    if (std::string const unknown = FindUnknownCommand(argc, argv); !unknown.empty()) {
+        std::vector<std::string> names;
+        for (CLI::App const *command : m_app.get_subcommands([](CLI::App const *) { return true; }))
+            names.push_back(command->get_name());
+        std::cerr << "lumstyle: unknown command " << Quoted(unknown) << DidYouMean(unknown, names)
+                  << "\nRun 'lumstyle --help' for the list of commands.\n";
+        return static_cast<int>(ExitCode::BadInput);
+    }
     try {
         m_app.parse(argc, argv);
     } catch (CLI::ParseError const &error) {

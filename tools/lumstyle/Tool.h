@@ -67,6 +67,9 @@ public:
     int Run(int argc, char const *const *argv);
 
 private:
+    // The first word that is not an option, when it names no command.
+    std::string FindUnknownCommand(int argc, char const *const *argv) const;
+
     CLI::App m_app;
     std::map<CLI::App const *, Action> m_actions;
     ColorChoice m_colorChoice = ColorChoice::Auto;
