@@ -123,7 +123,8 @@ TEST(EncodeDecodeCommandTest, EveryWordRoundTrips) {
     // Two tables are enough to run through the process; the library's own
     // tests round-trip every row.
     int checked = 0;
-    for (json const &table : json::parse(listing.out).at("tables")) {
+    json const tables = json::parse(listing.out).at("tables");
+    for (json const &table : tables) {
         std::string const name = table.at("enumeration");
         if (name != "LineEndSize" && name != "ColorPaletteType")
             continue;
