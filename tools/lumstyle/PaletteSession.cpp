@@ -110,6 +110,8 @@ std::vector<std::string> FlagNames(int flags) {
         {LumoraColorPalette::sm_flagCustom, "custom"},
         {LumoraColorPalette::sm_flagNotQuantitative, "not-quantitative"},
         {LumoraColorPalette::sm_flagNotCategorical, "not-categorical"},
+        {LumoraColorPalette::sm_flagListPairA, "list-pair-a"},
+        {LumoraColorPalette::sm_flagListPairB, "list-pair-b"},
         {LumoraColorPalette::sm_flagMapPairA, "map-pair-a"},
         {LumoraColorPalette::sm_flagMapPairB, "map-pair-b"},
         {LumoraColorPalette::sm_flagNotCategoricalOrQuantitative, "not-categorical-or-quantitative"},

@@ -66,7 +66,7 @@ ColorPaletteLookup::PaletteList GetPaletteList(ColorPaletteLookup const &lookup,
 std::string PaletteTypeWord(ColorPaletteType type);
 // "0x078"
 std::string FlagsText(int flags);
-// The names of the flag bits the lookup tests ("custom", "heatmap", ...).
+// The names of the flag bits that are set ("custom", "heatmap", ...).
 std::vector<std::string> FlagNames(int flags);
 std::string PaletteName(LumoraColorPalette const &palette);
 std::string PaletteId(LumoraColorPalette const &palette);
