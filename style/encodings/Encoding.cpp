@@ -1,4 +1,5 @@
 #include <lumstylemodel/Encoding.h>
+#include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Log.h>
 
 namespace {
@@ -63,6 +64,20 @@ bool Encoding::IsCollationConsistent(MultiBucket const &key, TypeAndCollationTre
         return true;
     }
     return rendering == m_collationString;
+}
+
+void Encoding::RestoreCollationRecord(TypeAndCollationTree tree, std::vector<TString> history) {
+    bool const empty = history.empty() && tree.GetRoot().empty() && !tree.HasStrings();
+    bool const accepted = !history.empty() && tree.HasStrings() && !tree.HasUndefinedCollations() &&
+                          tree.ToString() == history.back();
+    if (!empty && !accepted)
+        ThrowLogicException("main/style/Encoding", __LINE__,
+                            "history.empty() ? tree is empty : tree.ToString() == history.back()",
+                            LumoraError::MakeError(0x5C2E81B7, u"LogicException_LogicAssert_0x5C2E81B7"));
+    TString rendering = history.empty() ? TString() : history.back();
+    m_collationTree = std::move(tree);
+    m_collationString = std::move(rendering);
+    m_collationHistory = std::move(history);
 }
 
 void Encoding::AcceptCollation(TypeAndCollationTree tree, TString rendering, MultiBucket const &key) const {
