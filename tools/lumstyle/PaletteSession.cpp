@@ -6,6 +6,7 @@
 
 #include <lumstylemodel/ColorPalettePreferences.h>
 #include <lumstylemodel/StylesEnumEncoding.h>
+#include <lumstylemodel/io/StyleDocuments.h>
 
 #include <cstdio>
 
@@ -31,12 +32,18 @@ void AddThemeOption(CLI::App *command, int &theme) {
 
 PaletteSession::PaletteSession(PaletteSources const &sources) {
     m_preferences = MakeRefCnt<InMemoryPreferences>();
-    // The documents library reads these files; until then only the built-in
-    // palettes and the themes' defaults are known.
-    if (!sources.palettesFile.empty() || !sources.preferencesFile.empty())
-        FailBadInput("reading palettes and preferences documents is not available in this build");
-
     m_lookup = std::make_unique<ColorPaletteLookup>(std::make_unique<SimpleColorPalettePreferenceProvider>());
+    try {
+        // Palettes first: the preferences may choose custom palettes.
+        if (!sources.palettesFile.empty())
+            lumstylemodel::io::LoadPaletteDocument(*m_lookup, lumstylemodel::io::ReadDocumentFile(sources.palettesFile),
+                                                   sources.palettesFile);
+        if (!sources.preferencesFile.empty())
+            lumstylemodel::io::LoadPreferenceDocument(
+                *m_preferences, lumstylemodel::io::ReadDocumentFile(sources.preferencesFile), sources.preferencesFile);
+    } catch (lumstylemodel::io::StyleDocumentError const &error) {
+        FailBadInput(error.what());
+    }
     m_preferences->SetColorPaletteLookup(m_lookup.get());
     m_previousPreferences = SessionContext::Get().GetIPreferences();
     SessionContext::Get().SetIPreferences(m_preferences);

@@ -10,7 +10,12 @@ namespace {
 
 using lumstyle::testing::RunResult;
 using lumstyle::testing::RunTool;
+using lumstyle::testing::ScratchFolder;
+using lumstyle::testing::WriteFile;
 using nlohmann::json;
+
+std::string const s_brandPalettes = LUMSTYLE_SOURCE_DIR "/examples/documents/brand.palettes.json";
+std::string const s_chartPreferences = LUMSTYLE_SOURCE_DIR "/examples/documents/chart.preferences.json";
 
 json RunJson(std::vector<std::string> const &arguments) {
     RunResult const result = RunTool(arguments);
@@ -62,12 +67,12 @@ TEST(PalettesCommandTest, JsonDescribesEachPalette) {
     EXPECT_EQ(blue.at("id"), "blue_10_0");
     EXPECT_EQ(blue.at("type"), "ordered-sequential");
     EXPECT_EQ(blue.at("flags"), 120);
-    EXPECT_EQ(blue.at("flag_names"), json({"map-pair-a", "map-pair-b"}));
+    EXPECT_EQ(blue.at("flag_names"), json({"list-pair-a", "list-pair-b", "map-pair-a", "map-pair-b"}));
     EXPECT_EQ(blue.at("colors").size(), 11u);
     EXPECT_EQ(blue.at("colors").front(), "#B9DDF1");
     json const &density = list.at("palettes").back();
-    EXPECT_EQ(density.at("flag_names"), json({"not-quantitative", "not-categorical", "map-pair-a", "map-pair-b",
-                                              "heatmap"}));
+    EXPECT_EQ(density.at("flag_names"), json({"not-quantitative", "not-categorical", "list-pair-a", "list-pair-b",
+                                              "map-pair-a", "map-pair-b", "heatmap"}));
 }
 
 TEST(PalettesCommandTest, HumanListHasAlignedColumnsAndACount) {
@@ -179,6 +184,77 @@ TEST(DefaultsCommandTest, HumanOutputShowsRolesListAndColours) {
     EXPECT_NE(result.out.find("  interpolated-positive         lumora-green"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("  multiordinal_teal\n"), std::string::npos);
     EXPECT_NE(result.out.find("  diverging positive  #09622A\n"), std::string::npos) << result.out;
+}
+
+TEST(PaletteDocumentsTest, CustomPalettesJoinTheLists) {
+    json const custom = RunJson({"palettes", "--kind", "custom", "--palettes", s_brandPalettes, "--json"});
+    EXPECT_EQ(Ids(custom.at("palettes")),
+              (std::vector<std::string>{"brand-categorical", "brand-sequential", "brand-diverging", "brand-highlight"}));
+    EXPECT_EQ(custom.at("palettes")[0].at("flag_names"), json({"custom"}));
+
+    json const all = RunJson({"palettes", "--palettes", s_brandPalettes, "--json"});
+    EXPECT_EQ(all.at("count"), 169 + 4);
+    EXPECT_EQ(all.at("palettes").back().at("id"), "brand-highlight");
+
+    json const one = RunJson({"palette", "brand-diverging", "--palettes", s_brandPalettes, "--at", "0.5", "--json"});
+    EXPECT_EQ(one.at("samples")[0].at("color"), "#F7F7F7");
+}
+
+TEST(PaletteDocumentsTest, PreferencesChooseDefaultsOverTheTheme) {
+    for (int theme : {1, 4}) {
+        SCOPED_TRACE(theme);
+        json const defaults = RunJson({"defaults", "--theme", std::to_string(theme), "--palettes", s_brandPalettes,
+                                       "--prefs", s_chartPreferences, "--json"});
+        json const &roles = defaults.at("roles");
+        EXPECT_EQ(roles[0].at("palette"), "brand-categorical");
+        EXPECT_EQ(roles[0].at("source"), "preferences");
+        EXPECT_EQ(roles[1].at("source"), "theme");
+        EXPECT_EQ(roles[3].at("palette"), "brand-sequential");
+        EXPECT_EQ(roles[5].at("palette"), "brand-diverging");
+        EXPECT_EQ(defaults.at("colors").at("diverging_middle"), "#F7F7F7");
+        EXPECT_EQ(defaults.at("colors").at("sequential_base"), "#EAF2FA");
+        EXPECT_EQ(defaults.at("multi_ordinal").at("source"), "preferences");
+        EXPECT_EQ(defaults.at("multi_ordinal").at("palettes"),
+                  json({"multiordinal_blue_10_0", "multiordinal_orange_10_0"}));
+    }
+    // Without the palettes document the custom choices name nothing, so the
+    // theme's defaults stay in force.
+    json const unresolved = RunJson({"defaults", "--prefs", s_chartPreferences, "--json"});
+    EXPECT_EQ(unresolved.at("roles")[0].at("palette"), "lumora10_10_0");
+    EXPECT_EQ(unresolved.at("roles")[0].at("source"), "theme");
+}
+
+TEST(PaletteDocumentsTest, BadDocumentsNameTheFileAndThePlace) {
+    ScratchFolder folder;
+    WriteFile(folder.File("bad-colour.json"),
+              R"({"format": "lumstylemodel/palettes", "version": 1,
+  "palettes": [{"id": "x", "type": "regular", "colors": ["#12"]}]})");
+    WriteFile(folder.File("not-json.json"), "{\"format\": ");
+    WriteFile(folder.File("built-in-id.json"), R"({"format": "lumstylemodel/palettes", "version": 1,
+  "palettes": [{"id": "blue_10_0", "type": "regular", "colors": ["#123456"]}]})");
+    WriteFile(folder.File("prefs.json"), R"({"format": "lumstylemodel/preferences", "version": 1,
+  "integers": {"color.palette.small": "lumora-10"}})");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    } const cases[] = {
+        {{"palettes", "--palettes", folder.File("bad-colour.json")},
+         folder.File("bad-colour.json") + ":2:58: /palettes/0/colors/0: \"#12\" is not a colour"},
+        {{"palettes", "--palettes", folder.File("not-json.json")}, folder.File("not-json.json") + ":1:"},
+        {{"palette", "blue_10_0", "--palettes", folder.File("built-in-id.json")},
+         folder.File("built-in-id.json") + ":2:"},
+        {{"defaults", "--prefs", folder.File("prefs.json")}, folder.File("prefs.json") + ":2:"},
+        {{"defaults", "--prefs", folder.File("missing.json")}, folder.File("missing.json")},
+        {{"gallery", "--palettes", folder.GetPath()}, folder.GetPath()},
+    };
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.message);
+        RunResult const result = RunTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << "one message: " << result.err;
+    }
 }
 
 TEST(PaletteCommandsTest, BadInputExitsWithTwoAndSaysWhatWasExpected) {
