@@ -146,7 +146,9 @@ std::string ManPage(CLI::App &app) {
     out << ".SH COMMANDS\n";
     for (CLI::App *command : Commands(app)) {
         out << ".SS " << Troff(command->get_name()) << "\n" << Troff(command->get_description()) << ".\n";
-        out << ".PP\n.nf\n.RS 4\n" << Troff(command->help("lumstyle")) << ".RE\n.fi\n";
+        // The help opens with the description, which the section has already given.
+        std::string const help = command->help("lumstyle");
+        out << ".PP\n.nf\n.RS 4\n" << Troff(help.substr(help.find('\n') + 1)) << ".RE\n.fi\n";
     }
     auto items = [&](char const *title, Items const &list) {
         out << ".SH " << title << '\n';
