@@ -155,9 +155,13 @@ std::string Strip(std::vector<ColorObject> const &colors, int x, int y, int widt
     for (int i = 0; i < n; ++i) {
         int const left = x + i * width / n;
         int const right = x + (i + 1) * width / n;
-        std::string const hex = ColorText(colors[static_cast<std::size_t>(i)]);
+        ColorObject const &color = colors[static_cast<std::size_t>(i)];
+        std::string const hex = ColorText(color);
         svg << "<rect x=\"" << left << "\" y=\"" << y << "\" width=\"" << right - left << "\" height=\"" << height
-            << "\" fill=\"" << hex.substr(0, 7) << "\"><title>" << i << ": " << hex << "</title></rect>";
+            << "\" fill=\"" << hex.substr(0, 7) << '"';
+        if (color.Alpha() != 255)
+            svg << " fill-opacity=\"" << Number(color.Alpha() / 255.0, "%.3g") << '"';
+        svg << "><title>" << i << ": " << hex << "</title></rect>";
     }
     // A hairline frame keeps white and near-white colours visible on the white card.
     svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << width << "\" height=\"" << height
