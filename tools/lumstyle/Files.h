@@ -17,6 +17,8 @@ std::string ReadTextFile(std::string const &path);
 // over `path`. On any failure the temporary file is removed, `path` is left
 // as it was, and ToolError (bad input) names the file and the reason. A new
 // file gets the permissions the umask allows; a replaced file keeps its own.
+// A symbolic link is followed and the file it names replaced. A device or a
+// pipe (/dev/stdout) cannot be replaced, so it is written straight.
 void WriteFileAtomically(std::string const &path, std::string const &content);
 
 } // namespace lumstyle

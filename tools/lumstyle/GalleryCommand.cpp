@@ -52,7 +52,8 @@ void RegisterGalleryCommand(Tool &tool) {
         "Categorical palettes whose closest pair falls below CIEDE2000 10 under any of them are marked.\n\n"
         "Examples:\n  lumstyle gallery --out gallery.html\n  lumstyle gallery --format svg --theme 1 > gallery.svg");
     command->add_option("--out", options->outFile, "Write the page to this file (atomically); stdout when left out")
-        ->option_text("FILE");
+        ->option_text("FILE")
+        ->check(RefuseEmpty);
     command->add_option("--format", options->format, "html or svg; by default svg for a FILE ending in .svg, else html")
         ->check(CLI::IsMember({"html", "svg"}))
         ->option_text("FORMAT");

@@ -198,7 +198,8 @@ void RegisterHelpCommand(Tool &tool) {
     command->add_option("COMMAND", options->command, "The command to explain");
     command->add_flag("--man", options->man, "Print the manual as a man page (troff)");
     command->add_option("--out", options->outFile, "Write the manual to this file instead of stdout")
-        ->option_text("FILE");
+        ->option_text("FILE")
+        ->check(RefuseEmpty);
     CLI::App &app = tool.GetApp();
     tool.SetAction(command, [&app, options](std::ostream &out) { return RunHelp(app, *options, out); });
 }

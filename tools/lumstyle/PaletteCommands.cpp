@@ -116,8 +116,12 @@ std::vector<double> SamplePositions(PaletteOptions const &options) {
         if (!(t >= 0.0 && t <= 1.0))
             FailBadInput("--at: " + PositionText(t) + " is out of range, expected a position from 0 to 1");
     }
-    if (!options.positions.empty())
-        return options.positions;
+    if (!options.positions.empty()) {
+        std::vector<double> positions;
+        for (double t : options.positions)
+            positions.push_back(t + 0.0); // -0 reads as 0
+        return positions;
+    }
     if (options.steps == 0)
         return {};
     if (options.steps < 2 || options.steps > s_mostSamples)

@@ -14,11 +14,13 @@ namespace lumstyle {
 
 void AddPaletteSourceOptions(CLI::App *command, PaletteSources &sources, bool withPreferences) {
     command->add_option("--palettes", sources.palettesFile, "Custom palettes from this palettes document (JSON)")
-        ->option_text("FILE");
+        ->option_text("FILE")
+        ->check(RefuseEmpty);
     if (withPreferences)
         command->add_option("--prefs", sources.preferencesFile, "The user's palette choices from this preferences "
                                                                 "document (JSON)")
-            ->option_text("FILE");
+            ->option_text("FILE")
+        ->check(RefuseEmpty);
 }
 
 void AddThemeOption(CLI::App *command, int &theme) {

@@ -40,6 +40,8 @@ ColorObject ParseColor(std::string const &text, std::string const &what) {
     return ColorObject::FromRGBA(channel(0), channel(2), channel(4), alpha);
 }
 
+std::string RefuseEmpty(std::string const &value) { return value.empty() ? "expected a file name, got nothing" : ""; }
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

@@ -23,6 +23,9 @@ std::int32_t ParseInt32(std::string const &text, std::string const &what);
 // '#' at the start of a word as a comment), hex digits in either case.
 ColorObject ParseColor(std::string const &text, std::string const &what);
 
+// A CLI11 check that refuses an empty value ("--out ''").
+std::string RefuseEmpty(std::string const &value);
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // " (did you mean X?)" for the candidate closest to `name` by edit distance,

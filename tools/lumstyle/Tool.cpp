@@ -40,10 +40,7 @@ Tool::Tool()
     m_app.fallthrough();
     m_app.add_option("--color", m_colorChoice,
                      "When to colour the output: auto (a terminal, unless NO_COLOR is set), always or never")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, ColorChoice>{
-                {"auto", ColorChoice::Auto}, {"always", ColorChoice::Always}, {"never", ColorChoice::Never}},
-            CLI::ignore_case))
+        ->check(CLI::IsMember({"auto", "always", "never"}))
         ->option_text("WHEN");
     m_app.add_flag("--no-color", m_noColor, "Never colour the output (the same as --color never)");
     m_app.footer("Run 'lumstyle help' for the manual, 'lumstyle help COMMAND' or 'lumstyle COMMAND --help' "
@@ -99,8 +96,8 @@ int Tool::Run(int argc, char const *const *argv) {
         return code == 0 ? 0 : static_cast<int>(ExitCode::BadInput);
     }
 
-    ColorChoice const choice = m_noColor ? ColorChoice::Never : m_colorChoice;
-    m_colorOutput = choice == ColorChoice::Always || (choice == ColorChoice::Auto && IsColorTerminal());
+    std::string const choice = m_noColor ? "never" : m_colorChoice;
+    m_colorOutput = choice == "always" || (choice == "auto" && IsColorTerminal());
 
     CLI::App const *command = m_app.get_subcommands().front();
     std::string const prefix = "lumstyle " + command->get_name() + ": ";

@@ -44,9 +44,6 @@ private:
 [[noreturn]] void FailBadInput(std::string const &message);
 [[noreturn]] void FailNothingFound(std::string const &message);
 
-// When to colour the output: "auto" colours a terminal unless NO_COLOR is set.
-enum class ColorChoice { Auto, Always, Never };
-
 class Tool {
 public:
     using Action = std::function<ExitCode(std::ostream &out)>;
@@ -72,7 +69,7 @@ private:
 
     CLI::App m_app;
     std::map<CLI::App const *, Action> m_actions;
-    ColorChoice m_colorChoice = ColorChoice::Auto;
+    std::string m_colorChoice = "auto"; // auto, always or never
     bool m_noColor = false;
     bool m_colorOutput = false;
 };

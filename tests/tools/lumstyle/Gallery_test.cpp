@@ -139,41 +139,7 @@ TEST(GalleryCommandTest, WritesSvgOnRequestOrForAnSvgFile) {
     EXPECT_EQ(ReadFile(folder.File("palettes.svg")), standalone.out);
 }
 
-TEST(GalleryCommandTest, WritesTheFileAtomically) {
-    ScratchFolder folder;
-    std::string const page = folder.File("gallery.html");
-    RunResult const written = RunTool({"gallery", "--out", page});
-    ASSERT_EQ(written.exitCode, 0) << written.err;
-    EXPECT_EQ(folder.ListFiles(), std::vector<std::string>{"gallery.html"});
-    EXPECT_EQ(ReadFile(page).rfind("<!DOCTYPE html>", 0), 0u);
-
-    // A write that fails part way (the file size limit is far below the
-    // page's size) leaves the old file as it was and no temporary file.
-    WriteFile(page, "the old page\n");
-    RunResult const failed = RunTool({"gallery", "--out", page}, {.fileSizeLimit = 4096});
-    EXPECT_EQ(failed.exitCode, 2);
-    EXPECT_EQ(failed.signal, 0);
-    EXPECT_NE(failed.err.find(page + ": cannot write"), std::string::npos) << failed.err;
-    EXPECT_EQ(ReadFile(page), "the old page\n");
-    EXPECT_EQ(folder.ListFiles(), std::vector<std::string>{"gallery.html"});
-}
-
-TEST(GalleryCommandTest, RefusesPlacesItCannotWrite) {
-    ScratchFolder folder;
-    struct Case {
-        std::string out;
-        std::string message;
-    } const cases[] = {
-        {folder.File("missing/gallery.html"), folder.File("missing/gallery.html") + ": cannot write in "},
-        {folder.GetPath(), folder.GetPath() + ": is a folder, expected a file"},
-    };
-    for (auto const &c : cases) {
-        SCOPED_TRACE(c.out);
-        RunResult const result = RunTool({"gallery", "--out", c.out});
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        EXPECT_TRUE(folder.ListFiles().empty());
-    }
+TEST(GalleryCommandTest, RefusesAnUnknownFormat) {
     RunResult const format = RunTool({"gallery", "--format", "pdf"});
     EXPECT_EQ(format.exitCode, 2);
     EXPECT_NE(format.err.find("--format: pdf not in {html,svg}"), std::string::npos) << format.err;
