@@ -12,6 +12,8 @@ void RegisterPaletteCommands(Tool &tool);
 void RegisterGalleryCommand(Tool &tool);
 // words, encode, decode
 void RegisterWordCommands(Tool &tool);
+// check, fmt
+void RegisterDocumentCommands(Tool &tool);
 // help (the manual, built from the commands registered before it)
 void RegisterHelpCommand(Tool &tool);
 

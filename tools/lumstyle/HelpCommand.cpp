@@ -27,8 +27,9 @@ std::vector<std::string> const s_synopsis = {
 std::string const s_description =
     "lumstyle shows what the lumstylemodel library holds and decides: the built-in colour palettes and their "
     "lists, colours along a palette, the default palettes of each style theme, the words under which style "
-    "enumerations are stored in documents, and a gallery page of every palette as people with each kind of "
-    "colour blindness see it. Every command takes --help; commands with --json print JSON for scripts.";
+    "enumerations are stored in documents, a gallery page of every palette as people with each kind of "
+    "colour blindness see it, and whether style documents (style sheets, palettes, preferences) are valid and "
+    "canonical. Every command takes --help; commands with --json print JSON for scripts.";
 
 Items const s_exitStatus = {
     {"0", "Success."},
@@ -55,6 +56,8 @@ Items const s_examples = {
     {"lumstyle defaults --theme 1 --json", "the defaults of theme 1 as JSON"},
     {"lumstyle decode BorderStyle groove", "prints 6"},
     {"lumstyle gallery --out gallery.html", "the palette gallery page"},
+    {"lumstyle check examples/documents/*.json", "validates documents; errors name the file, line, column and JSON pointer"},
+    {"lumstyle fmt --write chart.styles.json", "rewrites a document in canonical form"},
 };
 
 std::vector<CLI::App *> Commands(CLI::App &app) {

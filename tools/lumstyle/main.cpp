@@ -7,6 +7,7 @@ int main(int argc, char **argv) {
     lumstyle::RegisterPaletteCommands(tool);
     lumstyle::RegisterGalleryCommand(tool);
     lumstyle::RegisterWordCommands(tool);
+    lumstyle::RegisterDocumentCommands(tool);
     lumstyle::RegisterHelpCommand(tool);
     return tool.Run(argc, argv);
 }

@@ -8,8 +8,8 @@ namespace {
 using lumstyle::testing::RunOptions;
 using lumstyle::testing::RunTool;
 
-std::vector<std::string> const s_commands = {"palettes", "palette", "ramp",   "defaults", "gallery",
-                                             "words",    "encode",  "decode", "help"};
+std::vector<std::string> const s_commands = {"palettes", "palette", "ramp",  "defaults", "gallery", "words",
+                                             "encode",   "decode",  "check", "fmt",      "help"};
 
 TEST(ToolTest, EveryCommandHasHelp) {
     for (std::string const &command : s_commands) {
