@@ -313,4 +313,39 @@ TEST(StyleResolverTest, ResolvesWhileTheSheetIsEdited) {
     }
 }
 
+// A staged sheet swapped in while other threads resolve: a batch sees one
+// whole sheet, never part of each.
+TEST(StyleResolverTest, ABatchSeesOneSheetWhileSheetsAreSwappedIn) {
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
+    RefCntPtr<StyleSheet> const staged = MakeRefCnt<StyleSheet>();
+    for (int value : {1, 2}) {
+        StyleSheet &target = value == 1 ? *sheet : *staged;
+        target.AddLayer(u"sheet", 0);
+        target.AddRule(0, MakeRule(StyleContext(StyleElementView), 4, value));
+        target.AddRule(0, MakeRule(StyleContext(StyleElementView), 5, value));
+    }
+    std::vector<Query> const queries = {Query(StyleContext(StyleElementPane), StyleAttribute(4)),
+                                        Query(StyleContext(StyleElementMark), StyleAttribute(5)),
+                                        Query(StyleContext(StyleElementView), StyleAttribute(4))};
+    std::atomic<bool> done{false};
+    std::atomic<int> mixed{0};
+    auto reader = [&](std::size_t cacheCapacity) {
+        StyleResolver resolver(*sheet, cacheCapacity);
+        std::vector<StyleResolution> results(queries.size());
+        while (!done.load()) {
+            resolver.Resolve(queries, results);
+            for (StyleResolution const &result : results)
+                if (ValueOf(result) != ValueOf(results.front()))
+                    mixed.fetch_add(1);
+        }
+    };
+    std::thread first(reader, 0), second(reader, 16);
+    for (int swap = 0; swap < 300; ++swap)
+        sheet->Swap(*staged);
+    done.store(true);
+    first.join();
+    second.join();
+    EXPECT_EQ(mixed.load(), 0);
+}
+
 } // namespace
