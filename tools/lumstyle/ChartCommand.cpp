@@ -2,6 +2,7 @@
 // from a style sheet (the renderer lives in tools/chart).
 #include "tools/chart/Chart.h"
 #include "tools/chart/CsvReader.h"
+#include "tools/lumstyle/ChartExamples.h"
 #include "tools/lumstyle/Commands.h"
 #include "tools/lumstyle/Files.h"
 #include "tools/lumstyle/Output.h"
@@ -12,8 +13,10 @@
 #include <lumstylemodel/io/StyleDocuments.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace lumstyle {
 
@@ -207,6 +210,28 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
 }
 
 } // namespace
+
+std::vector<ExampleChart> WriteExampleCharts(std::string const &chartsFolder, std::string const &outFolder,
+                                             StyleTheme theme) {
+    namespace fs = std::filesystem;
+    std::string const data = (fs::path(chartsFolder) / "sales.csv").string();
+    std::vector<ExampleChart> written;
+    for (char const *sheet : {"light", "dark"}) {
+        ChartOptions options;
+        options.dataFile = data;
+        options.sheetFile = (fs::path(chartsFolder) / (std::string(sheet) + ".styles.json")).string();
+        options.mark = "line";
+        options.x = "month";
+        options.y = "sales";
+        options.color = "region";
+        options.theme = theme;
+        options.outFile = (fs::path(outFolder) / ("chart-" + std::string(sheet) + ".svg")).string();
+        std::ostringstream ignored;
+        RunChart(options, ignored);
+        written.push_back({options.outFile, "monthly sales by region, styled by " + options.sheetFile});
+    }
+    return written;
+}
 
 void RegisterChartCommand(Tool &tool) {
     auto options = std::make_shared<ChartOptions>();
