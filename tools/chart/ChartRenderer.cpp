@@ -218,7 +218,12 @@ std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize
     };
     double const top = std::max(style.y.tickLabel.fontSize / 2,
                                 style.y.title.orientation == OrientationVertical ? 0 : LineHeight(style.y.title) + s_gap);
-    double const right = x.categorical ? 0 : x.MaxLabelWidth() / 2;
+    // Room on the right for half of the last label, less what its band leaves.
+    double right = 0;
+    if (style.x.tickLabel.orientation != OrientationVertical) {
+        double const bandHalf = x.categorical ? content.w / (2.0 * std::max<std::size_t>(x.categories.size(), 1)) : 0;
+        right = std::max(0.0, x.MaxLabelWidth() / 2 - bandHalf);
+    }
     Rect const pane = WithoutMargin(Inset(content, top, right, axisDepth(x, true), axisDepth(y, false)), style.pane);
     Rect const plot = Content(pane, style.pane);
     x.SetRange({plot.x, plot.Right()});
