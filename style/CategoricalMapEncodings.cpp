@@ -43,11 +43,11 @@ ColorObject PaletteColorEncoding::GetMapEntry(MultiBucket const &key) const {
 void PaletteColorEncoding::SetMapEntry(MultiBucket const &key, ColorObject const &color, bool customize) {
     // key and color may refer into the map; the map that a re-keying replaces
     // stays alive until the entry is stored.
-    UpdateMapWithCollation(m_mapping, key, true, [&key, &color](Mapping &map) {
+    UpdateMapWithCollation(m_mapping, key, true, [this, &key, &color, customize](Mapping &map) {
         map.insert_or_assign(key, color);
+        m_customized = m_customized || customize;
         return true;
     });
-    m_customized = m_customized || customize;
 }
 
 ColorPaletteID PaletteColorEncoding::GetCatMapEntry(DataValue const &value) const {
@@ -94,11 +94,11 @@ TString ShapeEncoding::GetMapEntry(MultiBucket const &key) const {
 void ShapeEncoding::SetMapEntry(MultiBucket const &key, TString const &shape, bool customize) {
     // key and shape may refer into the map; the map that a re-keying replaces
     // stays alive until the entry is stored.
-    UpdateMapWithCollation(m_mapping, key, true, [&key, &shape](Mapping &map) {
+    UpdateMapWithCollation(m_mapping, key, true, [this, &key, &shape, customize](Mapping &map) {
         map.insert_or_assign(key, shape);
+        m_customized = m_customized || customize;
         return true;
     });
-    m_customized = m_customized || customize;
 }
 
 bool ShapeEncoding::operator==(ShapeEncoding const &other) const {

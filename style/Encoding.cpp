@@ -44,10 +44,13 @@ bool Encoding::CheckCollationConsistency(MultiBucket const &key, bool checkOnly)
     if (change == CollationChange::Changed && checkOnly)
         return false;
     TString historyEntry = PrepareCollationRecord(rendering);
-    CommitCollation(tree, rendering, historyEntry);
-    if (change == CollationChange::First)
+    if (change == CollationChange::First) {
+        CommitCollation(tree, rendering, historyEntry);
         return true;
-    LogCollationChange(key);
+    }
+    TString const message = MakeCollationChangeMessage(key, rendering);
+    CommitCollation(tree, rendering, historyEntry);
+    LogCollationChange(message);
     return false;
 }
 
@@ -88,7 +91,7 @@ void Encoding::CheckStoredKeyShape(MultiBucket const &key) const {
                         LumoraError::MakeError(0x1E6B5D38, u"LogicException_LogicAssert_0x1E6B5D38"));
 }
 
-void Encoding::LogCollationChange(MultiBucket const &key) const {
+TString Encoding::MakeCollationChangeMessage(MultiBucket const &key, TString const &rendering) const {
     TString fields;
     for (FieldName const &field : GetFieldNames())
         AppendListItem(fields, field.GetFullValue(), &field == GetFieldNames().data());
@@ -96,14 +99,16 @@ void Encoding::LogCollationChange(MultiBucket const &key) const {
     for (DataValue const &value : key.GetBuckets())
         AppendListItem(values, DataValueFormatter::Format(value, DataValueFormatter::FormatOptions()),
                        &value == key.GetBuckets().data());
-    std::size_t const count = m_collationHistory.size();
-    TString const message =
-        TFormatString(u"Multiple collations for encoding %1. Original: %2. New: %3. String: %4. Changes: %5")
-            .arg(fields, 0, u' ')
-            .arg(m_collationHistory[count - 2], 0, u' ')
-            .arg(m_collationString, 0, u' ')
-            .arg(values, 0, u' ')
-            .arg(static_cast<unsigned long long>(count - 1), 0, 10, u' ')
-            .result();
-    LogMessage(TLog::Info, message);
+    // After the change the history has one more entry; the count of changes
+    // is its length less one.
+    std::size_t const changes = m_collationHistory.size();
+    return TFormatString(u"Multiple collations for encoding %1. Original: %2. New: %3. String: %4. Changes: %5")
+        .arg(fields, 0, u' ')
+        .arg(m_collationString, 0, u' ')
+        .arg(rendering, 0, u' ')
+        .arg(values, 0, u' ')
+        .arg(static_cast<unsigned long long>(changes), 0, 10, u' ')
+        .result();
 }
+
+void Encoding::LogCollationChange(TString const &message) { LogMessage(TLog::Info, message); }

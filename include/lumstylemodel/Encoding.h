@@ -195,7 +195,10 @@ protected:
     // shape raises LogicException, and so does an exhausted memory, leaving
     // map, record and everything operation would change as they were. The
     // replaced map is kept alive until the end, so key and whatever operation
-    // reads may refer into it. Only the log line comes after the change: a
+    // reads may refer into it. operation itself must be all or nothing, and
+    // make every change of the call (flags included), since only the commit
+    // follows it.
+    // Only the log sink runs after the change (the line is made before): a
     // sink that raises leaves map and record on the new collation together.
     // With storesKey, a key that leaves the collation as it is must also have
     // the shape of the record (CheckStoredKeyShape); a key that changes it
@@ -220,10 +223,11 @@ protected:
         rekeyed.reserve(map.size());
         for (auto const &entry : map)
             rekeyed.insert_or_assign(tree.ApplyCollations(entry.first), entry.second);
+        TString const message = MakeCollationChangeMessage(key, rendering);
         auto result = operation(rekeyed);
         map.swap(rekeyed); // rekeyed now holds the old entries, which key may refer to
         CommitCollation(tree, rendering, historyEntry);
-        LogCollationChange(key);
+        LogCollationChange(message);
         return result;
     }
 
@@ -246,7 +250,10 @@ private:
     // Moves the record to tree and rendering, appending historyEntry; needs
     // PrepareCollationRecord first and cannot fail then.
     void CommitCollation(TypeAndCollationTree &tree, TString &rendering, TString &historyEntry) const noexcept;
-    void LogCollationChange(MultiBucket const &key) const;
+    // The Info line of a change of record from the current rendering to
+    // rendering, made before the change so that only the sink runs after it.
+    TString MakeCollationChangeMessage(MultiBucket const &key, TString const &rendering) const;
+    static void LogCollationChange(TString const &message);
 
     mutable TypeAndCollationTree m_collationTree;
     mutable TString m_collationString;

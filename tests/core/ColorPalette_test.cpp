@@ -1,5 +1,6 @@
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/detail/PaletteInterpolation.h>
+#include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 #include <lumstylemodel/foundation/Preferences.h>
 
@@ -228,6 +229,29 @@ TEST(GenerateIntermediatePaletteColorsTest, NothingForNullPaletteOrNonPositiveSt
         GenerateIntermediatePaletteColors(&palette, kRed, kBlue, steps);
         EXPECT_EQ(palette.GetNumColors(), 0) << steps;
     }
+    GenerateIntermediatePaletteColors(&palette, kRed, kBlue, std::numeric_limits<int>::min());
+    EXPECT_EQ(palette.GetNumColors(), 0);
+}
+
+// Counts past the limit are refused before any work, null palette or not; the
+// limit itself is served.
+TEST(GenerateIntermediatePaletteColorsTest, StepsPastTheLimitRaiseBeforeAnyWork) {
+    LumoraColorPalette palette;
+    palette.AddColor(kGreen);
+    for (int steps : {MaxIntermediatePaletteSteps + 1, std::numeric_limits<int>::max() - 1,
+                      std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(steps);
+        try {
+            GenerateIntermediatePaletteColors(&palette, kRed, kBlue, steps);
+            ADD_FAILURE() << "no exception";
+        } catch (LogicException const &e) {
+            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x4A93C6E5u);
+        }
+        EXPECT_THROW(GenerateIntermediatePaletteColors(nullptr, kRed, kBlue, steps), LogicException);
+        EXPECT_EQ(palette.GetNumColors(), 1);
+    }
+    GenerateIntermediatePaletteColors(&palette, kRed, kBlue, MaxIntermediatePaletteSteps);
+    EXPECT_EQ(palette.GetNumColors(), 1 + MaxIntermediatePaletteSteps);
 }
 
 } // namespace
