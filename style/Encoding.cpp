@@ -86,6 +86,10 @@ void Encoding::CommitCollation(TypeAndCollationTree &tree, TString &rendering, T
 void Encoding::CheckStoredKeyShape(MultiBucket const &key) const {
     if (m_noCollationUpdate || m_collationHistory.empty() || m_collationTree.HasSameShape(key))
         return;
+    ThrowKeyShapeMismatch();
+}
+
+void Encoding::ThrowKeyShapeMismatch() {
     ThrowLogicException("main/style/Encoding", __LINE__,
                         "A key of another shape (bucket count, tuple lengths) than the keys the encoding holds",
                         LumoraError::MakeError(0x1E6B5D38, u"LogicException_LogicAssert_0x1E6B5D38"));

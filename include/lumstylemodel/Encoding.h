@@ -202,7 +202,9 @@ protected:
     // sink that raises leaves map and record on the new collation together.
     // With storesKey, a key that leaves the collation as it is must also have
     // the shape of the record (CheckStoredKeyShape); a key that changes it
-    // has that shape by construction. Returns what operation returns.
+    // has that shape by construction, and the stored keys must fit it. So,
+    // while the check is on, a record never sits beside stored keys of
+    // another shape. Returns what operation returns.
     template <class Map, class Operation>
     auto UpdateMapWithCollation(Map &map, MultiBucket const &key, bool storesKey, Operation &&operation) const {
         TypeAndCollationTree tree;
@@ -212,6 +214,18 @@ protected:
             if (storesKey)
                 CheckStoredKeyShape(key);
             return operation(map);
+        }
+        if (change == CollationChange::First) {
+            // Keys stored before any collation was accepted must fit the
+            // first one, or no re-keying could handle them later: a store is
+            // refused, a lookup proceeds without recording anything.
+            for (auto const &entry : map) {
+                if (!tree.HasSameShape(entry.first)) {
+                    if (storesKey)
+                        ThrowKeyShapeMismatch();
+                    return operation(map);
+                }
+            }
         }
         TString historyEntry = PrepareCollationRecord(rendering);
         if (change == CollationChange::First) {
@@ -237,6 +251,7 @@ private:
     // from it: a re-keying could never handle both shapes, so such a key is
     // refused before it is stored.
     void CheckStoredKeyShape(MultiBucket const &key) const;
+    [[noreturn]] static void ThrowKeyShapeMismatch();
 
     enum class CollationChange { None, First, Changed };
 

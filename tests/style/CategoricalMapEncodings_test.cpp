@@ -450,5 +450,23 @@ TEST_F(Rekeying, EveryLookupAndStoreIsAllOrNothing) {
     }
 }
 
+// Keys stored before any collation was accepted (keys without strings) must
+// fit the first collation: a store of another shape is refused, and a lookup
+// of another shape records nothing, so no record sits beside keys it could
+// never re-key.
+TEST_F(Rekeying, KeysStoredBeforeTheFirstCollationMustFitIt) {
+    m_colors->SetMapEntry(MultiBucket{DataValue::MakeInt(1)}, s_red, false);
+    MultiBucket const wider{Str(u"a", u"en"), DataValue::MakeInt(2)};
+    EXPECT_THROW(m_colors->SetMapEntry(wider, s_blue, false), LogicException);
+    EXPECT_EQ(m_colors->GetMapping().size(), 1u);
+    EXPECT_FALSE(m_colors->HasMapEntry(wider));
+    EXPECT_TRUE(m_colors->GetCollationHistory().empty());
+
+    m_colors->SetMapEntry(Key(u"a", u"en"), s_blue, false);
+    EXPECT_EQ(m_colors->GetCollationString().ToUtf8(), "[en]");
+    EXPECT_EQ(m_colors->GetMapEntry(Key(u"a", u"de")), s_blue);
+    EXPECT_EQ(m_colors->GetMapEntry(MultiBucket{DataValue::MakeInt(1)}), s_red);
+}
+
 } // namespace
 
