@@ -6,8 +6,8 @@
 #include <lumstylemodel/Cascade.h>
 #include <lumstylemodel/Format.h>
 
-#include "style/CascadeScoring.h"
-#include "style/ElementTree.h"
+#include "style/cascade/CascadeScoring.h"
+#include "style/cascade/ElementTree.h"
 
 #include <benchmark/benchmark.h>
 

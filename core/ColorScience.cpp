@@ -1,9 +1,9 @@
-#include "core/ColorScience.h"
+#include <lumstylemodel/ColorScience.h>
 
 #include <cmath>
 #include <numbers>
 
-namespace lumstylemodel::detail {
+namespace lumstylemodel {
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
@@ -109,4 +109,4 @@ double DeltaE2000(Lab const &x, Lab const &y) {
     return std::sqrt(l * l + c * c + h * h + rT * c * h);
 }
 
-} // namespace lumstylemodel::detail
+} // namespace lumstylemodel

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config ccache
   libboost1.81-dev libxxhash-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libclang-rt-14-dev
+  libclang-rt-14-dev python3 valgrind
 )
 if [ "${LUMSTYLEMODEL_WITH_VALGRIND:-0}" = 1 ]; then
   packages+=(valgrind)

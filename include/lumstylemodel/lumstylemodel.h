@@ -8,6 +8,7 @@
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/ColorPaletteLookup.h>
 #include <lumstylemodel/ColorPalettePreferences.h>
+#include <lumstylemodel/ColorScience.h>
 #include <lumstylemodel/ColumnWidthEncoding.h>
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/EnumXMLEncoding.h>
@@ -17,6 +18,7 @@
 #include <lumstylemodel/InterpolatedColorEncodings.h>
 #include <lumstylemodel/LineStyle.h>
 #include <lumstylemodel/PaletteDeclarations.h>
+#include <lumstylemodel/RuleStore.h>
 #include <lumstylemodel/SelectorEnums.h>
 #include <lumstylemodel/SizeEncodings.h>
 #include <lumstylemodel/StyleContext.h>

@@ -16,28 +16,26 @@ namespace {
 // Hands out fixed choices: an identifier per role and a multi-ordinal list.
 class FixedProvider : public IColorPalettePreferenceProvider {
 public:
-    FixedProvider(std::map<DefaultPaletteType, std::u16string> ids = {}, std::vector<std::u16string> multi = {})
-        : m_ids(std::move(ids)), m_multi(std::move(multi)) {}
+    FixedProvider(std::map<DefaultPaletteType, std::u16string> ids = {}, std::vector<std::u16string> const &multi = {})
+        : m_ids(std::move(ids)) {
+        for (auto const &id : multi)
+            m_multi.push_back(ColorPaletteID(TString(id)));
+    }
 
     ColorPaletteID GetId(DefaultPaletteType role) const override {
         auto const found = m_ids.find(role);
         return found == m_ids.end() ? ColorPaletteID() : ColorPaletteID(TString(found->second));
     }
-    std::vector<ColorPaletteID> GetMultiOrdinalIDs() const override {
-        std::vector<ColorPaletteID> ids;
-        for (auto const &id : m_multi)
-            ids.emplace_back(TString(id));
-        return ids;
-    }
+    std::vector<ColorPaletteID> GetMultiOrdinalIDs() const override { return m_multi; }
 
 private:
     std::map<DefaultPaletteType, std::u16string> m_ids;
-    std::vector<std::u16string> m_multi;
+    std::vector<ColorPaletteID> m_multi;
 };
 
 std::unique_ptr<IColorPalettePreferenceProvider const> Provider(std::map<DefaultPaletteType, std::u16string> ids = {},
                                                                 std::vector<std::u16string> multi = {}) {
-    return std::make_unique<FixedProvider>(std::move(ids), std::move(multi));
+    return std::make_unique<FixedProvider>(std::move(ids), multi);
 }
 
 std::string Id(LumoraColorPalette const *palette) {

@@ -1,10 +1,10 @@
-#include "core/ColorScience.h"
+#include <lumstylemodel/ColorScience.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using lumstylemodel::detail::Lab;
+using lumstylemodel::Lab;
 
 TEST(ColorScienceTest, SrgbToLabMatchesReferenceValues) {
     struct Case {
@@ -17,7 +17,7 @@ TEST(ColorScienceTest, SrgbToLabMatchesReferenceValues) {
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(c.color.String().ToUtf8());
-        Lab const lab = lumstylemodel::detail::ToLab(c.color);
+        Lab const lab = lumstylemodel::ToLab(c.color);
         EXPECT_NEAR(lab.L, c.expected.L, 0.01);
         EXPECT_NEAR(lab.a, c.expected.a, 0.01);
         EXPECT_NEAR(lab.b, c.expected.b, 0.01);
@@ -42,17 +42,17 @@ TEST(ColorScienceTest, DeltaE2000MatchesPublishedTestPairs) {
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_NEAR(lumstylemodel::detail::DeltaE2000(c.x, c.y), c.expected, 1e-4);
-        EXPECT_NEAR(lumstylemodel::detail::DeltaE2000(c.y, c.x), c.expected, 1e-4);
+        EXPECT_NEAR(lumstylemodel::DeltaE2000(c.x, c.y), c.expected, 1e-4);
+        EXPECT_NEAR(lumstylemodel::DeltaE2000(c.y, c.x), c.expected, 1e-4);
     }
 }
 
 TEST(ColorScienceTest, HueAngleAndDifferenceWrapAroundTheCircle) {
-    EXPECT_DOUBLE_EQ(lumstylemodel::detail::HueAngle({50.0, 0.0, 0.0}), 0.0);
-    EXPECT_NEAR(lumstylemodel::detail::HueAngle({50.0, 0.0, -10.0}), 270.0, 1e-9);
-    EXPECT_NEAR(lumstylemodel::detail::HueDifference(350.0, 10.0), 20.0, 1e-9);
-    EXPECT_NEAR(lumstylemodel::detail::HueDifference(10.0, 350.0), -20.0, 1e-9);
-    EXPECT_NEAR(lumstylemodel::detail::HueDifference(0.0, 180.0), 180.0, 1e-9);
+    EXPECT_DOUBLE_EQ(lumstylemodel::HueAngle({50.0, 0.0, 0.0}), 0.0);
+    EXPECT_NEAR(lumstylemodel::HueAngle({50.0, 0.0, -10.0}), 270.0, 1e-9);
+    EXPECT_NEAR(lumstylemodel::HueDifference(350.0, 10.0), 20.0, 1e-9);
+    EXPECT_NEAR(lumstylemodel::HueDifference(10.0, 350.0), -20.0, 1e-9);
+    EXPECT_NEAR(lumstylemodel::HueDifference(0.0, 180.0), 180.0, 1e-9);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/ColorScience.h"
+#include <lumstylemodel/ColorScience.h>
 
 #include <lumstylemodel/ColorPaletteLookup.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace cs = lumstylemodel::detail;
+namespace cs = lumstylemodel;
 
 // The palettes whose colours are fixed rather than designed here, as RRGGBB
 // in palette order.

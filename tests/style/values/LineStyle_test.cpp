@@ -1,6 +1,6 @@
 #include <lumstylemodel/LineStyle.h>
 
-#include "style/SessionPreferences.h"
+#include "support/SessionPreferences.h"
 
 #include <gtest/gtest.h>
 

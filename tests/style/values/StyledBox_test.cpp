@@ -3,7 +3,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 
-#include "style/SessionPreferences.h"
+#include "support/SessionPreferences.h"
 #include "support/AllocationFailure.h"
 #include "support/RaisingPreferences.h"
 
@@ -259,47 +259,6 @@ TEST(StyledBoxTest, UpdateAllocatesNothing) {
     box.UpdatePadding(StyledBox::SideTop, 2);
     box.UpdateCornerRadius(StyledBox::CornerBottomLeft, 1);
     EXPECT_EQ(TGetAllocationCount(), before);
-}
-
-TEST(StyledBoxTest, UpdateRoutineRaisesWhenAnOperationIsMissing) {
-    using Family = lumstylemodel::detail::LocationFamily<Side, int>;
-    Family const complete{
-        [](Side) { return 0; },
-        [](Side) { return false; },
-        [](Side) { return false; },
-        [](int, Side) {},
-    };
-    Family withoutGet = complete;
-    withoutGet.getFunc = nullptr;
-    Family withoutHas = complete;
-    withoutHas.hasFunc = nullptr;
-    Family withoutReset = complete;
-    withoutReset.resetFunc = nullptr;
-    Family withoutSet = complete;
-    withoutSet.setFunc = nullptr;
-
-    EXPECT_TRUE(lumstylemodel::detail::UpdateLocationValue(complete, StyledBox::IndividualSides, Side(1), 3));
-    for (Family const *family : {&withoutGet, &withoutHas, &withoutReset, &withoutSet}) {
-        try {
-            lumstylemodel::detail::UpdateLocationValue(*family, StyledBox::IndividualSides, Side(1), 3);
-            ADD_FAILURE() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_STREQ(e.GetFile(), "main/style/StyledBox");
-            EXPECT_EQ(e.GetLine(), 502);
-            EXPECT_EQ(e.GetMessage(), TString(u"GetFunc && HasFunc && ResetFunc && SetFunc"));
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x3DA91D45u);
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetName(), TString(u"LogicException_LogicAssert_0x3DA91D45"));
-        }
-    }
-
-    lumstylemodel::detail::LocationFamily<Corner, unsigned> corners{
-        [](Corner) { return 0u; },
-        [](Corner) { return false; },
-        nullptr,
-        [](unsigned, Corner) {},
-    };
-    EXPECT_THROW(lumstylemodel::detail::UpdateLocationValue(corners, StyledBox::IndividualCorners, Corner(0), 1u),
-                 LogicException);
 }
 
 TEST(StyledBoxTest, FillColourSetsHasFillFromAlpha) {

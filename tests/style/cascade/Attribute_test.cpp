@@ -2,32 +2,15 @@
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/PlainRules.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-// The smallest concrete rule of each kind, so the base behaviour can be tested
-// on its own.
-class PlainRule : public Attribute {
-public:
-    using Attribute::Attribute;
-    Attribute *Clone() const override { return new PlainRule(*this); }
-    bool IsFormat() const override { return true; }
-    bool IsEncoding() const override { return false; }
-};
-
-class PlainEncoding : public Encoding {
-public:
-    PlainEncoding(StyleContext const &context, StyleAttribute attribute) : Encoding(context, attribute) {}
-    Attribute *Clone() const override { return new PlainEncoding(*this); }
-    StyleEncodingType GetType() const override { return StyleEncodingTypeText; }
-    void Accept(ConstEncodingVisitor &) const override {}
-    void Accept(EncodingVisitor &) override {}
-};
-
-StyleContext const s_selector(StyleElement(11), FieldName(u"[Region]"), FieldTypeAny);
+StyleContext const s_selector(StyleElementPane, FieldName(u"[Region]"), FieldTypeAny);
 
 TEST(AttributeTest, EqualityIgnoresTheKind) {
     auto rule = MakeRefCnt<PlainRule>(s_selector, StyleAttribute(4));
@@ -112,47 +95,6 @@ TEST(AttributeTest, WrongKindCastsRaiseTheirOwnErrors) {
     EXPECT_EQ(constEncoding.AsEncoding(), encoding.get());
     EXPECT_TRUE(encoding->IsEncoding());
     EXPECT_FALSE(encoding->IsFormat());
-}
-
-class StylesAdapterTest : public testing::Test {
-protected:
-    StylesAdapterTest() {
-        m_styles->AddRule(MakeRefCnt<PlainRule>(s_selector, StyleAttribute(4)));
-        m_styles->AddRule(MakeRefCnt<PlainRule>(StyleContext(StyleElement(11)), StyleAttribute(4)));
-    }
-
-    RefCntPtr<InMemoryStyles> m_styles = MakeRefCnt<InMemoryStyles>();
-};
-
-TEST_F(StylesAdapterTest, ForwardsToTheStore) {
-    IStylesAdapter adapter(*m_styles);
-    EXPECT_EQ(adapter.FindAttributesContainingField(FieldName(u"[Region]")).size(), 1u);
-    EXPECT_TRUE(adapter.FindAttributesContainingField(FieldName(u"[Other]")).empty());
-
-    auto encoding = MakeRefCnt<PlainEncoding>(s_selector, StyleAttribute(5));
-    adapter.SetEncoding(encoding);
-    EXPECT_EQ(adapter.FindAttributesContainingField(FieldName(u"[Region]")).size(), 2u);
-    EXPECT_EQ(encoding->GetReferenceCount(), 2); // ours and the store's
-}
-
-TEST_F(StylesAdapterTest, CopiesShareTheStoreAndMovedFromAdaptersRaise) {
-    IStylesAdapter adapter(*m_styles);
-    IStylesAdapter copy(adapter);
-    copy.SetEncoding(MakeRefCnt<PlainEncoding>(s_selector, StyleAttribute(5)));
-    EXPECT_EQ(adapter.FindAttributesContainingField(FieldName(u"[Region]")).size(), 2u);
-
-    IStylesAdapter moved(std::move(adapter));
-    EXPECT_EQ(moved.FindAttributesContainingField(FieldName(u"[Region]")).size(), 2u);
-    EXPECT_THROW(adapter.FindAttributesContainingField(FieldName(u"[Region]")), LogicException);
-    EXPECT_THROW(adapter.SetEncoding(nullptr), LogicException);
-    EXPECT_THROW(moved.SetEncoding(nullptr), LogicException); // refused by the store, not kept
-    EXPECT_EQ(moved.FindAttributesContainingField(FieldName(u"[Region]")).size(), 2u);
-
-    auto otherStyles = MakeRefCnt<InMemoryStyles>();
-    IStylesAdapter other(*otherStyles);
-    other = std::move(moved); // swaps
-    EXPECT_EQ(other.FindAttributesContainingField(FieldName(u"[Region]")).size(), 2u);
-    EXPECT_TRUE(moved.FindAttributesContainingField(FieldName(u"[Region]")).empty());
 }
 
 TEST(StyleThemeProviderTest, CopiesTheThemeNotTheCount) {

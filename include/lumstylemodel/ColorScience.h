@@ -1,14 +1,15 @@
-// Perceptual colour maths for checking and designing palettes: sRGB to
+// Perceptual colour maths for checking and designing palettes (used by the
+// palette gallery and palette designers): sRGB to
 // CIELAB (D65 white) and the CIEDE2000 colour difference.
 //
-//   auto lab = lumstylemodel::detail::ToLab(ColorObject(255, 0, 0));   // L 53.2, a 80.1, b 67.2
-//   double dE = lumstylemodel::detail::DeltaE2000(lab, lumstylemodel::detail::ToLab(other));
+//   auto lab = lumstylemodel::ToLab(ColorObject(255, 0, 0));   // L 53.2, a 80.1, b 67.2
+//   double dE = lumstylemodel::DeltaE2000(lab, lumstylemodel::ToLab(other));
 #pragma once
 
 #include <lumstylemodel/Export.h>
 #include <lumstylemodel/foundation/Color.h>
 
-namespace lumstylemodel::detail {
+namespace lumstylemodel {
 
 struct Lab {
     double L = 0.0;
@@ -27,4 +28,4 @@ LUMSTYLEMODEL_API double HueDifference(double from, double to);
 // CIEDE2000 with unit weights (kL = kC = kH = 1).
 LUMSTYLEMODEL_API double DeltaE2000(Lab const &x, Lab const &y);
 
-} // namespace lumstylemodel::detail
+} // namespace lumstylemodel

@@ -1,8 +1,8 @@
 #include <lumstylemodel/Cascade.h>
 #include <lumstylemodel/foundation/Hash.h>
 
-#include "style/CascadeScoring.h"
-#include "style/ElementTree.h"
+#include "style/cascade/CascadeScoring.h"
+#include "style/cascade/ElementTree.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <lumstylemodel/StylesEnumEncoding.h>
 
-#include "style/LoadTimeStatics.h"
+#include "foundation/LoadTimeStatics.h"
 
 #include <cstddef>
 

@@ -1,0 +1,2 @@
+#include <lumstylemodel/Cascade.h>
+#include "foundation/Bad.cpp"
