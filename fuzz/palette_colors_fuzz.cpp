@@ -49,9 +49,14 @@ void CheckPosition(LumoraColorPalette const &palette, double t) {
     int const n = palette.GetNumColors();
     if (n == 0)
         return; // the preference colour
+    if (n == 1) {
+        // The one colour as it is, alpha included.
+        FUZZ_CHECK(color == colors.front());
+        return;
+    }
     FUZZ_CHECK(color.Alpha() == 255);
     double const clamped = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
-    if (n == 1 || clamped == 0.0 || clamped == 1.0) {
+    if (clamped == 0.0 || clamped == 1.0) {
         ColorObject const end = clamped == 1.0 ? colors.back() : colors.front();
         FUZZ_CHECK(color.Red() == end.Red() && color.Green() == end.Green() && color.Blue() == end.Blue());
         return;

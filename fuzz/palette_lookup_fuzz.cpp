@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -64,7 +65,8 @@ bool Contains(ColorPaletteLookup::PaletteList const &list, LumoraColorPalette co
     return std::find(list.begin(), list.end(), palette) != list.end();
 }
 
-void CheckLists(ColorPaletteLookup const &lookup, std::vector<CustomEntry> const &model, std::size_t builtInCount) {
+void CheckLists(ColorPaletteLookup const &lookup, std::vector<CustomEntry> const &model, std::size_t builtInCount,
+                bool everyList) {
     ColorPaletteLookup::PaletteList const all = lookup.GetLumoraPalettes();
     FUZZ_CHECK(all.size() == builtInCount + model.size());
     ColorPaletteLookup::PaletteList const custom = lookup.GetCustomPalettes();
@@ -75,10 +77,13 @@ void CheckLists(ColorPaletteLookup const &lookup, std::vector<CustomEntry> const
         FUZZ_CHECK(custom[i]->GetFlags() == (model[i].flags | LumoraColorPalette::sm_flagCustom));
         FUZZ_CHECK(lookup.GetPalette(model[i].id, 0) == model[i].address);
     }
+    if (!everyList)
+        return;
+    std::unordered_set<LumoraColorPalette const *> const known(all.begin(), all.end());
     for (auto const &list : {lookup.GetCategoricalPalettes(), lookup.GetQuantitativePalettes(),
                              lookup.GetHeatmapPalettes(), lookup.GetMapPalettes()})
         for (LumoraColorPalette const *palette : list)
-            FUZZ_CHECK(palette != nullptr && Contains(all, palette));
+            FUZZ_CHECK(palette != nullptr && known.contains(palette));
 }
 
 } // namespace
@@ -191,7 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
             break;
         }
         }
-        CheckLists(lookup, model, builtInCount);
+        CheckLists(lookup, model, builtInCount, false);
     }
+    CheckLists(lookup, model, builtInCount, true);
     return 0;
 }

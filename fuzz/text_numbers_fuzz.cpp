@@ -130,10 +130,9 @@ void CheckReal(TString const &text) {
         return;
     }
     FUZZ_CHECK(ok == expected.good);
+    using Bits = std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>;
     if (ok)
-        FUZZ_CHECK(std::bit_cast<std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>>(value) ==
-                   std::bit_cast<std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>>(
-                       static_cast<F>(expected.value)));
+        FUZZ_CHECK(std::bit_cast<Bits>(value) == std::bit_cast<Bits>(static_cast<F>(expected.value)));
 }
 
 } // namespace
