@@ -12,7 +12,8 @@
 // coincide merge into one entry). All keys of one encoding must have the same
 // shape (bucket count, tuple lengths): a re-keying that meets a stored key of
 // another shape raises LogicException, and so does SetMapEntry with a key of
-// another shape than the accepted collation's; either changes nothing. Every
+// another shape than the accepted collation's (or, for the first collation,
+// than the keys already stored); either changes nothing. Every
 // lookup and store is all or nothing, out of memory included. The key and
 // value arguments may refer into the encoding's own map. A re-keying
 // invalidates references obtained from GetMapping(). Even const lookups may

@@ -228,8 +228,11 @@ TEST(StyleContextTest, FieldNameChangesAreAllOrNothing) {
     std::vector<FieldName> const longer{FieldName(u"[A field name long enough to live on the heap]"),
                                         FieldName(u"[Another field name long enough for the heap]"),
                                         FieldName(u"[A third field name long enough for the heap]")};
-    std::vector<FieldName> const shorter{FieldName(u"[One more field name long enough for the heap]"),
-                                         FieldName(u"[And one more name that is long enough, too]")};
+    // Fewer names, each longer than any of the others: assigning one in place
+    // needs new storage.
+    std::vector<FieldName> const shorter{
+        FieldName(u"[One more field name, long enough that it needs more storage than any name above]"),
+        FieldName(u"[And one more field name that is long enough to need more storage than those, too]")};
     struct Case {
         char const *name;
         std::function<void(StyleContext &)> change;
