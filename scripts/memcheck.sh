@@ -13,12 +13,17 @@ cmake --build --preset default
 
 build="$PWD/build/default"
 # ctest -T memcheck reads its command from DartConfiguration.tcl, which only
-# the CTest module writes; the two lines it needs are written here instead.
+# the CTest module writes; the lines it needs are written here instead.
+# nouserintercepts: valgrind checks the library's operator new at the malloc
+# underneath instead of replacing it, so the tests of the library's own
+# allocator and its failure injection run as in the default build. Extra
+# options (say --track-origins=yes to trace an error) come from
+# LUMSTYLEMODEL_VALGRIND_OPTIONS.
 cat >"$build/DartConfiguration.tcl" <<CONFIG
 SourceDirectory: $PWD
 BuildDirectory: $build
 MemoryCheckCommand: $(command -v valgrind)
-MemoryCheckCommandOptions: --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes --error-exitcode=97 --num-callers=30
+MemoryCheckCommandOptions: --tool=memcheck --soname-synonyms=somalloc=nouserintercepts --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=97 --num-callers=30 ${LUMSTYLEMODEL_VALGRIND_OPTIONS:-}
 CONFIG
 
 ctest --test-dir "$build" -T memcheck -LE package --output-on-failure -j 2 "$@"
