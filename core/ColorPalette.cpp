@@ -77,7 +77,7 @@ bool IsGrayColor(ColorObject const &color) { return color.Red() == color.Blue() 
 void GenerateIntermediatePaletteColors(LumoraColorPalette *palette, ColorObject const &from, ColorObject const &to,
                                        int steps) {
     if (steps > MaxIntermediatePaletteSteps)
-        ThrowLogicException("main/core/ColorPalette", __LINE__,
+        ThrowLogicException("main/core/ColorPalette", 80,
                             "GenerateIntermediatePaletteColors: steps exceeds MaxIntermediatePaletteSteps (65536)",
                             LumoraError::MakeError(0x4A93C6E5, u"LogicException_LogicAssert_0x4A93C6E5"));
     if (palette == nullptr || steps <= 0)

@@ -164,7 +164,7 @@ Tuple::Tuple(std::vector<DataValue> values) {
         if (Tuple const *inner = value.GetTuple().get())
             depth = std::max(depth, inner->GetDepth() + 1);
     if (depth > sm_maxDepth)
-        ThrowLogicException("main/lumsys/DataValue", __LINE__, "Tuple nesting deeper than Tuple::sm_maxDepth (64)",
+        ThrowLogicException("main/lumsys/DataValue", 167, "Tuple nesting deeper than Tuple::sm_maxDepth (64)",
                             LumoraError::MakeError(0x2F7C3A91, u"LogicException_LogicAssert_0x2F7C3A91"));
     m_values = std::move(values);
     m_depth = depth;

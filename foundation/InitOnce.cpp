@@ -33,7 +33,7 @@ Registry &GetRegistry() {
 }
 
 [[noreturn]] void ThrowReentered() {
-    ThrowLogicException("main/lumsys/InitOnce", __LINE__,
+    ThrowLogicException("main/lumsys/InitOnce", 36,
                         "InitOnce re-entered for the slot whose creator is running on this thread",
                         LumoraError::MakeError(0x6E1D4B02, u"LogicException_LogicAssert_0x6E1D4B02"));
 }

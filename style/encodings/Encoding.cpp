@@ -90,7 +90,7 @@ void Encoding::CheckStoredKeyShape(MultiBucket const &key) const {
 }
 
 void Encoding::ThrowKeyShapeMismatch() {
-    ThrowLogicException("main/style/Encoding", __LINE__,
+    ThrowLogicException("main/style/Encoding", 93,
                         "A key of another shape (bucket count, tuple lengths) than the keys the encoding holds",
                         LumoraError::MakeError(0x1E6B5D38, u"LogicException_LogicAssert_0x1E6B5D38"));
 }

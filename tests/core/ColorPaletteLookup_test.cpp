@@ -2,6 +2,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 
 #include "support/AllocationFailure.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -199,14 +200,8 @@ TEST(ColorPaletteLookupTest, CustomThemeFollowsItsBaseTheme) {
     EXPECT_EQ(Ids(lookup.GetDefaultMultiOrdinalPalettes(StyleThemeCustom)).front(), "multiordinal_blue");
 
     lookup.SetCustomThemeBaseTheme(StyleThemeCustom);
-    try {
-        lookup.GetDefaultOrdinalPalette(StyleThemeCustom);
-        FAIL() << "expected a LogicException";
-    } catch (LogicException const &e) {
-        EXPECT_EQ(e.GetMessage(), u"palette");
-        EXPECT_STREQ(e.GetFile(), "main/core/ColorPaletteLookup");
-        EXPECT_NE(e.GetErrorInfo().GetError().GetId(), 0u);
-    }
+    EXPECT_LOGIC_EXCEPTION(lookup.GetDefaultOrdinalPalette(StyleThemeCustom), "main/core/ColorPaletteLookup", 282,
+                           0x3C5A0E24, {.message = u"palette"});
     EXPECT_THROW(lookup.GetDefaultDivergingMiddleColor(StyleThemeCustom), LogicException);
     EXPECT_TRUE(lookup.GetDefaultMultiOrdinalPalettes(StyleThemeCustom).empty());
     EXPECT_THROW(lookup.GetDefaultNominalPalette(3, StyleTheme(42)), LogicException);

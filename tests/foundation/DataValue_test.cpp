@@ -2,6 +2,8 @@
 
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/LogicExceptionMatchers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,12 +116,16 @@ TEST(TupleTest, NestingPastTheLimitRaisesWhereTheTupleIsMade) {
     DataValue deepest = Text(u"leaf");
     unsigned int depth = 0;
     int raised = 0;
+    auto const wrap = [&deepest](int level) {
+        return DataValue(MakeRefCnt<Tuple>(std::vector<DataValue>{deepest, DataValue::MakeInt(level)}));
+    };
     for (int level = 1; level <= 10000; ++level) {
-        try {
-            deepest = DataValue(MakeRefCnt<Tuple>(std::vector<DataValue>{deepest, DataValue::MakeInt(level)}));
+        if (depth < Tuple::sm_maxDepth) {
+            deepest = wrap(level);
             ++depth;
-        } catch (LogicException const &e) {
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x2F7C3A91u);
+        } else {
+            EXPECT_LOGIC_EXCEPTION(wrap(level), "main/lumsys/DataValue", 167, 0x2F7C3A91,
+                                   {.name = u"LogicException_LogicAssert_0x2F7C3A91"});
             ++raised;
         }
     }
@@ -136,7 +142,8 @@ TEST(TupleTest, NestingPastTheLimitRaisesWhereTheTupleIsMade) {
     // The depth is the longest branch, wherever it is.
     DataValue const flat(MakeRefCnt<Tuple>(std::vector<DataValue>{Text(u"a"), Text(u"b")}));
     EXPECT_EQ(flat.GetTuple()->GetDepth(), 1u);
-    EXPECT_THROW(MakeRefCnt<Tuple>(std::vector<DataValue>{flat, deepest}), LogicException);
+    EXPECT_LOGIC_EXCEPTION(MakeRefCnt<Tuple>(std::vector<DataValue>{flat, deepest}), "main/lumsys/DataValue", 167,
+                           0x2F7C3A91);
     EXPECT_EQ(MakeRefCnt<Tuple>(std::vector<DataValue>{DataValue(RefCntPtr<Tuple>()), flat})->GetDepth(), 2u);
 }
 

@@ -14,9 +14,21 @@ namespace {
 
 constexpr std::size_t s_maxSize = std::numeric_limits<std::size_t>::max();
 
+TEST(MemoryTest, CountsAllocationsMadeThroughTheLibrary) {
+    std::uint64_t const before = TGetAllocationCount();
+    std::int64_t const live = TGetLiveAllocationCount();
+    void *block = TMalloc(16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(TGetAllocationCount(), before + 1);
+    EXPECT_EQ(TGetLiveAllocationCount(), live + 1);
+    TFree(block);
+    EXPECT_EQ(TGetLiveAllocationCount(), live);
+    TFree(nullptr);
+}
+
 // The test programs' operator new is the library's (the library's own in the
 // default build, forwarded to it in sanitizer builds).
-TEST(Memory, GlobalOperatorNewIsTheLibrarysCountedAllocator) {
+TEST(MemoryTest, GlobalOperatorNewIsTheLibrarysCountedAllocator) {
     std::uint64_t const before = TGetAllocationCount();
     auto const single = std::make_unique<int>(1);
     struct alignas(64) Wide {
@@ -29,7 +41,7 @@ TEST(Memory, GlobalOperatorNewIsTheLibrarysCountedAllocator) {
 
 // Sizes whose rounding up to the alignment wraps around must fail, not give a
 // tiny block.
-TEST(Memory, AlignedSizesNearTheTopRaiseBadAlloc) {
+TEST(MemoryTest, AlignedSizesNearTheTopRaiseBadAlloc) {
     for (std::size_t const alignment : {std::size_t{16}, std::size_t{64}, std::size_t{4096}}) {
         for (std::size_t const size : {s_maxSize, s_maxSize - 1, s_maxSize - alignment + 2}) {
             SCOPED_TRACE(testing::Message() << "size " << size << " alignment " << alignment);
@@ -42,7 +54,7 @@ TEST(Memory, AlignedSizesNearTheTopRaiseBadAlloc) {
     EXPECT_THROW(TAllocateAligned(8, 24), std::bad_alloc); // not a power of two
 }
 
-TEST(Memory, AlignedBlocksAreAlignedAndCounted) {
+TEST(MemoryTest, AlignedBlocksAreAlignedAndCounted) {
     std::int64_t const live = TGetLiveAllocationCount();
     for (std::size_t const size : {std::size_t{0}, std::size_t{1}, std::size_t{100}}) {
         void *block = TAllocateAligned(size, 256);
@@ -65,7 +77,7 @@ struct ScopedNewHandler {
 
 // A failed allocation calls the installed new-handler and tries again; here
 // the first attempt fails and the second, after the handler, succeeds.
-TEST(Memory, FailedAllocationCallsTheNewHandlerAndRetries) {
+TEST(MemoryTest, FailedAllocationCallsTheNewHandlerAndRetries) {
     struct Case {
         char const *name;
         void *(*allocate)();
@@ -94,7 +106,7 @@ TEST(Memory, FailedAllocationCallsTheNewHandlerAndRetries) {
     }
 }
 
-TEST(Memory, WithoutANewHandlerFailureRaisesOrGivesNull) {
+TEST(MemoryTest, WithoutANewHandlerFailureRaisesOrGivesNull) {
     ScopedNewHandler const handler(nullptr);
     {
         testalloc::ScopedAllocationFailure const failure(1);
@@ -111,7 +123,7 @@ TEST(Memory, WithoutANewHandlerFailureRaisesOrGivesNull) {
 }
 
 // A handler that raises ends the loop with its exception.
-TEST(Memory, RaisingNewHandlerEndsTheRetries) {
+TEST(MemoryTest, RaisingNewHandlerEndsTheRetries) {
     ScopedNewHandler const handler([] { throw std::bad_alloc(); });
     testalloc::ScopedAllocationFailure const failure(1);
     EXPECT_THROW(static_cast<void>(::operator new(32)), std::bad_alloc);

@@ -2,6 +2,7 @@
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/LogicExceptionMatchers.h"
 #include "support/PlainRules.h"
 
 #include <gtest/gtest.h>
@@ -80,16 +81,12 @@ TEST(AttributeTest, WrongKindCastsRaiseTheirOwnErrors) {
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.call();
-            ADD_FAILURE() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_EQ(e.GetMessage(), c.message);
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), c.id);
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetName(), c.errorName);
-            EXPECT_EQ(e.GetErrorInfo().GetSource(), 2);
-            EXPECT_EQ(e.GetErrorInfo().GetStatusCode(), grpc::UNKNOWN);
-        }
+        // Raised without a source location.
+        EXPECT_LOGIC_EXCEPTION(c.call(), "", 0, c.id,
+                               {.message = c.message,
+                                .name = c.errorName,
+                                .source = TError::ErrorSourceUsage,
+                                .status = grpc::UNKNOWN});
     }
     EXPECT_EQ(mutableEncoding.AsEncoding(), encoding.get());
     EXPECT_EQ(constEncoding.AsEncoding(), encoding.get());

@@ -3,8 +3,10 @@
 #include <lumstylemodel/foundation/Memory.h>
 
 #include "support/AllocationFailure.h"
+#include "support/EncodingKinds.h"
 #include "support/DataKeys.h"
 #include "support/LogCapture.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -210,13 +212,16 @@ TEST_F(Rekeying, FailedRekeyingLeavesEncodingAsItWas) {
     struct Case {
         char const *name;
         MultiBucket odd;
-        char const *message;
+        char16_t const *message;
+        int line;
+        unsigned int id;
     };
+    // Raised by the type and collation tree of the new collation.
     Case const cases[] = {
         {"other bucket count", MultiBucket{Str(u"z", u"en"), DataValue::MakeInt(1)},
-         "in.GetBuckets().size() == tcTree.m_root.size()"},
+         u"in.GetBuckets().size() == tcTree.m_root.size()", 133, 0x3B8F0D64},
         {"other tuple length", MultiBucket{Tup({Str(u"z", u"en"), DataValue::MakeInt(1)})},
-         "dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()"},
+         u"dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()", 89, 0x5C2E91A7},
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,12 +237,8 @@ TEST_F(Rekeying, FailedRekeyingLeavesEncodingAsItWas) {
         std::size_t const logged = m_log.Entries().size();
 
         for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                colors->SetMapEntry(query, s_blue, true);
-                ADD_FAILURE() << "no exception";
-            } catch (LogicException const &e) {
-                EXPECT_EQ(e.GetMessage().ToUtf8(), c.message);
-            }
+            EXPECT_LOGIC_EXCEPTION(colors->SetMapEntry(query, s_blue, true), "main/data/TypeAndCollationTree", c.line,
+                                   c.id, {.message = c.message});
             EXPECT_EQ(colors->GetMapping().size(), 2u);
             EXPECT_TRUE(colors->GetMapping().contains(stored));
             EXPECT_FALSE(colors->IsCustomized());
@@ -387,12 +388,8 @@ TEST_F(Rekeying, StoreOfAKeyOfAnotherShapeIsRefused) {
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            m_colors->SetMapEntry(c.key, s_blue, true);
-            ADD_FAILURE() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x1E6B5D38u);
-        }
+        EXPECT_LOGIC_EXCEPTION(m_colors->SetMapEntry(c.key, s_blue, true), "main/style/Encoding", 93, 0x1E6B5D38,
+                               {.name = u"LogicException_LogicAssert_0x1E6B5D38"});
         EXPECT_EQ(m_colors->GetMapping().size(), 1u);
         EXPECT_FALSE(m_colors->IsCustomized());
         EXPECT_FALSE(m_colors->HasMapEntry(c.key)); // lookups of any shape stay harmless
@@ -457,7 +454,7 @@ TEST_F(Rekeying, EveryLookupAndStoreIsAllOrNothing) {
 TEST_F(Rekeying, KeysStoredBeforeTheFirstCollationMustFitIt) {
     m_colors->SetMapEntry(MultiBucket{DataValue::MakeInt(1)}, s_red, false);
     MultiBucket const wider{Str(u"a", u"en"), DataValue::MakeInt(2)};
-    EXPECT_THROW(m_colors->SetMapEntry(wider, s_blue, false), LogicException);
+    EXPECT_LOGIC_EXCEPTION(m_colors->SetMapEntry(wider, s_blue, false), "main/style/Encoding", 93, 0x1E6B5D38);
     EXPECT_EQ(m_colors->GetMapping().size(), 1u);
     EXPECT_FALSE(m_colors->HasMapEntry(wider));
     EXPECT_TRUE(m_colors->GetCollationHistory().empty());
@@ -467,6 +464,10 @@ TEST_F(Rekeying, KeysStoredBeforeTheFirstCollationMustFitIt) {
     EXPECT_EQ(m_colors->GetMapEntry(Key(u"a", u"de")), s_blue);
     EXPECT_EQ(m_colors->GetMapEntry(MultiBucket{DataValue::MakeInt(1)}), s_red);
 }
+
+TEST(PaletteColorEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypePaletteColor); }
+
+TEST(ShapeEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeShape); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 
+#include "support/LogicExceptionMatchers.h"
 #include "support/SessionPreferences.h"
 #include "support/AllocationFailure.h"
 #include "support/RaisingPreferences.h"
@@ -459,25 +460,17 @@ TEST_F(StyledBoxPrefsTest, DefaultConstructorWithUnknownOrMissingPreferences) {
     EXPECT_FALSE(unknown.GetHasFill());
 }
 
-void ExpectNullPreferencesError(std::function<void()> const &action) {
-    try {
-        action();
-        ADD_FAILURE() << "no exception";
-    } catch (LogicException const &e) {
-        EXPECT_EQ(e.GetMessage(), TString(u"Null pointer dereferenced"));
-        EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x00BF554Au);
-        EXPECT_EQ(e.GetErrorInfo().GetError().GetName(), TString(u"LogicException_LogicAssert_0x00BF554A"));
-    }
-}
-
 TEST_F(StyledBoxPrefsTest, WithoutASessionStoreThePreferenceReadersRaise) {
     RemoveSessionPreferences();
-    ExpectNullPreferencesError([] { StyledBox const box; });
+    // Each reader dereferences the empty store pointer.
+    EXPECT_LOGIC_EXCEPTION(StyledBox const box, "main/lumsys/RefCntPtr", 342, 0x00BF554A,
+                           {.message = u"Null pointer dereferenced", .name = u"LogicException_LogicAssert_0x00BF554A"});
 
     StyledBox box = EmptyBox();
     box.SetMargin(3, StyledBox::SideAll);
     StyledBox const before = box;
-    ExpectNullPreferencesError([&box] { box.LoadFromPrefs(u"cell", u"header"); });
+    EXPECT_LOGIC_EXCEPTION(box.LoadFromPrefs(u"cell", u"header"), "main/lumsys/RefCntPtr", 342, 0x00BF554A,
+                           {.message = u"Null pointer dereferenced", .name = u"LogicException_LogicAssert_0x00BF554A"});
     EXPECT_TRUE(box == before);
 }
 
