@@ -160,8 +160,7 @@ void BM_ResolverWithoutCache(benchmark::State &state) {
         for (auto const &[query, property] : workload.queries)
             benchmark::DoNotOptimize(resolver.Resolve(query, property));
     CountQueries(state, workload.queries.size());
-    state.counters["index B/rule"] =
-        double(workload.sheet->GetIndexBytes()) / double(workload.sheet->GetRuleCount());
+    state.counters["index B/rule"] = double(workload.sheet->GetIndexBytes()) / double(workload.sheet->GetRuleCount());
 }
 
 // Every query answered from a cache filled before timing.
@@ -240,13 +239,35 @@ void BM_HashTableFind(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// An interactive edit: add a rule, resolve a query (the resolver takes the
+// edited sheet: the touched property's index is rebuilt, the layer copied
+// from the snapshot that shared it), remove the rule again.
+void BM_EditThenResolve(benchmark::State &state) {
+    Workload const &workload = TheWorkload(static_cast<int>(state.range(0)));
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>(*workload.sheet);
+    StyleResolver resolver(*sheet);
+    auto const &[query, property] = workload.queries.front();
+    for (auto _ : state) {
+        std::size_t const rule = sheet->AddRule(3, MakeRefCnt<Format>(query, property));
+        benchmark::DoNotOptimize(resolver.ResolveRule(query, property));
+        sheet->RemoveRule(3, rule);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Each thread resolves every query with its own resolver, as rendering threads do.
-void BM_Threads(benchmark::State &state, std::size_t cacheCapacity) {
+// Resolve hands out shared references, so threads that get the same rules
+// share its count; ResolveRule does not touch the rule.
+void BM_Threads(benchmark::State &state, std::size_t cacheCapacity, bool shared) {
     Workload const &workload = TheWorkload(2000);
     StyleResolver resolver(*workload.sheet, cacheCapacity);
     for (auto _ : state)
-        for (auto const &[query, property] : workload.queries)
-            benchmark::DoNotOptimize(resolver.Resolve(query, property));
+        for (auto const &[query, property] : workload.queries) {
+            if (shared)
+                benchmark::DoNotOptimize(resolver.Resolve(query, property));
+            else
+                benchmark::DoNotOptimize(resolver.ResolveRule(query, property));
+        }
     CountQueries(state, workload.queries.size());
 }
 
@@ -264,8 +285,8 @@ public:
             // clock; the thread runs are timed by the wall clock. The median
             // of repetitions when there are several.
             std::string const name = run.run_name.str();
-            double const time = name.find("real_time") != std::string::npos ? run.GetAdjustedRealTime()
-                                                                            : run.GetAdjustedCPUTime();
+            double const time =
+                name.find("real_time") != std::string::npos ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Iteration)
                 m_single[name] = time;
             else if (run.aggregate_name == "median")
@@ -274,15 +295,19 @@ public:
     }
 
     // slower / faster, against a target that the ratio must reach (or, with
-    // atMost, stay under).
+    // atMost, stay under); a target of 0 prints the ratio alone.
     void PrintRatio(char const *what, std::string const &slower, std::string const &faster, double target,
                     bool atMost = false) const {
         double const s = Time(slower), f = Time(faster);
         if (s <= 0 || f <= 0)
             return;
         double const ratio = s / f;
+        if (target <= 0) {
+            std::printf("%-56s %8.2f\n", what, ratio);
+            return;
+        }
         bool const met = atMost ? ratio <= target : ratio >= target;
-        std::printf("%-52s %8.2f  (target %s %.2f: %s)\n", what, ratio, atMost ? "<=" : ">=", target,
+        std::printf("%-56s %8.2f  (target %s %.2f: %s)\n", what, ratio, atMost ? "<=" : ">=", target,
                     met ? "met" : "MISSED");
     }
 
@@ -314,20 +339,30 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark("Resolution/resolver_cold_cache", BM_ResolverColdCache)
         ->Arg(2000)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Resolution/resolver_batch", BM_ResolverBatch)->Arg(2000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Resolution/resolver_batch", BM_ResolverBatch)
+        ->Arg(2000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Edit/add_resolve_remove", BM_EditThenResolve)
+        ->Arg(2000)
+        ->Arg(20000)
+        ->Arg(200000)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("CacheHit/resolver", BM_CacheHit);
     benchmark::RegisterBenchmark("CacheHit/resolver_rule", BM_CacheHitRule);
     benchmark::RegisterBenchmark("CacheHit/hash_table_find", BM_HashTableFind);
-    benchmark::RegisterBenchmark("Threads/without_cache", BM_Threads, std::size_t(0))
-        ->Threads(1)
-        ->Threads(2)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Threads/with_cache", BM_Threads, StyleResolver::sm_defaultCacheCapacity)
-        ->Threads(1)
-        ->Threads(2)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    struct ThreadCase {
+        char const *name;
+        std::size_t cacheCapacity;
+        bool shared;
+    };
+    for (ThreadCase const &c : {ThreadCase{"Threads/without_cache", 0, true},
+                                ThreadCase{"Threads/with_cache", StyleResolver::sm_defaultCacheCapacity, true},
+                                ThreadCase{"Threads/with_cache_rule", StyleResolver::sm_defaultCacheCapacity, false}})
+        benchmark::RegisterBenchmark(c.name, BM_Threads, c.cacheCapacity, c.shared)
+            ->Threads(1)
+            ->Threads(2)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -343,9 +378,13 @@ int main(int argc, char **argv) {
                         "CacheHit/hash_table_find", 1.0, true);
     reporter.PrintRatio("cache hit (Resolve, shared reference) / hash table find", "CacheHit/resolver",
                         "CacheHit/hash_table_find", 1.0, true);
-    reporter.PrintRatio("without cache, 2 threads / 1 thread (time per pass)",
-                        "Threads/without_cache/real_time/threads:2", "Threads/without_cache/real_time/threads:1", 1.2,
-                        true);
+    // The reported real time is the wall clock over the passes of all threads:
+    // 2 threads on 2 free cores halve it, so the ratio depends on the cores
+    // the machine has free, and has no target.
+    for (char const *name : {"without_cache", "with_cache", "with_cache_rule"})
+        reporter.PrintRatio((std::string("queries/s, 2 threads over 1, ") + name).c_str(),
+                            std::string("Threads/") + name + "/real_time/threads:1",
+                            std::string("Threads/") + name + "/real_time/threads:2", 0);
     std::printf("bytes per rule: sizeof(Format) = %zu, index: see the 'index B/rule' counters\n", sizeof(Format));
     benchmark::Shutdown();
     return 0;

@@ -139,8 +139,7 @@ RefCntPtr<SheetSnapshot const> SheetState::Snapshot() {
                 properties.push_back(entry);
     for (auto const &[property, rules] : stale)
         properties.emplace_back(property, MakeRefCnt<PropertyIndex>(property, rules));
-    std::sort(properties.begin(), properties.end(),
-              [](auto const &a, auto const &b) { return a.first < b.first; });
+    std::sort(properties.begin(), properties.end(), [](auto const &a, auto const &b) { return a.first < b.first; });
 
     m_published = MakeRefCnt<SheetSnapshot>(std::move(layers), std::move(properties));
     m_dirty.clear();

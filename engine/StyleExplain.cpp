@@ -142,7 +142,8 @@ StyleExplain::RuleVerdict StyleExplain::ScoreRule(int stylesLevel, Attribute con
     score.SetImportant(rule.GetImportant());
     score.SetElementScore(SearchScore::sm_maximumElementScore - steps);
     StyleElement const element = selector.GetElement();
-    score.SetElementBeatsField(element == 5 || element == 6 || element == 7);
+    score.SetElementBeatsField(element == StyleElementHighlightedMark || element == StyleElementHoveredMark ||
+                               element == StyleElementSelectedMark);
     if (query.IsFieldSpecific())
         score.SetFieldScore(ruleNamesFields ? SearchScore::sm_exactMatchScore : SearchScore::sm_nearMatchScore);
     verdict.applies = true;

@@ -34,13 +34,14 @@ inline void ScoreRange(std::pair<IndexEntry const *, IndexEntry const *> range, 
                        StyleContext const &query, StyleAttribute property, Best &best) {
     for (IndexEntry const *entry = range.first; entry != range.second; ++entry) {
         SearchScore candidate;
-        if (!lumstylemodel::detail::ScoreRule(entry->level, {best.inherits, best.inheritanceKnown}, *entry->rule,
-                                              query, property, candidate, distance))
+        if (!lumstylemodel::detail::ScoreRule(entry->level, {best.inherits, best.inheritanceKnown}, *entry->rule, query,
+                                              property, candidate, distance))
             continue;
         // The buckets are visited out of sheet order. Within one query the
-        // scores are ordered strictly and weakly (rules on elements 5, 6 and 7
-        // are exactly those with the highest element scores), so the loop's
-        // winner is the earliest rule among the greatest scores.
+        // scores are ordered strictly and weakly (the rules whose element beats
+        // fields, on the highlighted, hovered and selected marks, are exactly
+        // those with the highest element scores), so the loop's winner is the
+        // earliest rule among the greatest scores.
         if (!best.answer.rule || candidate > best.answer.score ||
             (!(best.answer.score > candidate) && entry->order < best.order)) {
             best.answer = {entry->rule, candidate};
@@ -101,22 +102,29 @@ void StyleResolver::Refresh() {
     m_snapshot = std::move(snapshot);
 }
 
-ResolverCache::Answer const &StyleResolver::Answer(StyleContext const &query, StyleAttribute property) {
-    if (m_sheet->m_version.load(std::memory_order_acquire) != m_version)
-        Refresh();
-    return AnswerCurrent(query, property);
-}
-
-ResolverCache::Answer const &StyleResolver::AnswerCurrent(StyleContext const &query, StyleAttribute property) {
+// The hit path is kept lean (no search inlined into it, so no registers to
+// save); a miss goes out of line.
+inline ResolverCache::Answer const &StyleResolver::AnswerCurrent(StyleContext const &query, StyleAttribute property) {
     if (m_cacheCapacity != 0) {
         if (ResolverCache::Answer const *const cached = m_cache->Find(query, property)) {
             ++m_hits;
             return *cached;
         }
-        ++m_misses;
     }
+    return AnswerMiss(query, property);
+}
+
+inline ResolverCache::Answer const &StyleResolver::Answer(StyleContext const &query, StyleAttribute property) {
+    if (m_sheet->m_version.load(std::memory_order_acquire) != m_version)
+        Refresh();
+    return AnswerCurrent(query, property);
+}
+
+[[gnu::noinline]] ResolverCache::Answer const &StyleResolver::AnswerMiss(StyleContext const &query,
+                                                                         StyleAttribute property) {
     m_searched = Search(m_snapshot->Find(property), query, property);
     if (m_cacheCapacity != 0) {
+        ++m_misses;
         if (m_cache->Size() >= m_cacheCapacity)
             m_cache->Clear();
         m_cache->Add(query, property, m_searched);

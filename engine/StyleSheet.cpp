@@ -202,10 +202,11 @@ void StyleSheet::InsertRule(std::size_t layer, std::size_t rule, RefCntPtr<Attri
     RefCntPtr<Attribute const> owned = Owned(std::move(newRule));
     {
         std::lock_guard const lock(m_mutex);
+        // Marked first: a mark without the change only costs a rebuild.
+        m_state->MarkDirty(owned->GetAttr());
         auto &rules = m_state->Writable(layer).m_rules;
         rules.insert(rules.begin() + static_cast<std::ptrdiff_t>(rule), std::move(owned));
         ++m_state->m_ruleCount;
-        m_state->MarkDirty(rules[rule]->GetAttr());
         Edited();
     }
 }
@@ -228,11 +229,11 @@ void StyleSheet::RemoveRule(std::size_t layer, std::size_t rule) {
     RefCntPtr<Attribute const> removed;
     {
         std::lock_guard const lock(m_mutex);
+        m_state->MarkDirty(m_state->m_layers[layer]->m_rules[rule]->GetAttr());
         auto &rules = m_state->Writable(layer).m_rules;
         removed = std::move(rules[rule]);
         rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(rule));
         --m_state->m_ruleCount;
-        m_state->MarkDirty(removed->GetAttr());
         Edited();
     }
 }
@@ -245,8 +246,8 @@ void StyleSheet::ClearLayer(std::size_t layer) {
             return;
         m_state->MarkLayerDirty(*m_state->m_layers[layer]);
         m_state->m_ruleCount -= m_state->m_layers[layer]->m_rules.size();
-        m_state->m_layers[layer] = MakeRefCnt<Layer>(m_state->m_layers[layer]->m_name,
-                                                     m_state->m_layers[layer]->m_level);
+        m_state->m_layers[layer] =
+            MakeRefCnt<Layer>(m_state->m_layers[layer]->m_name, m_state->m_layers[layer]->m_level);
         m_state->m_layersChanged = true;
         Edited();
     }

@@ -80,7 +80,8 @@ enum class CascadeComparisonStep : std::uint8_t {
     PseudoClass,      // "pseudo-class"
     Class,            // "class"
     DataClass,        // "data-class"
-    ElementOverField, // "element-over-field": element score, when either rule is on element 5, 6 or 7
+    ElementOverField, // "element-over-field": element score, when either rule is on a highlighted, hovered or selected
+                      // mark
     Fields,           // "fields"
     FieldType,        // "field-type"
     Scope,            // "scope"
@@ -182,8 +183,7 @@ public:
     Attribute const *ResolveRule(StyleContext const &query, StyleAttribute property, SearchScore *score = nullptr);
     // results[i] = Resolve(queries[i]); `results` must be at least as long as
     // `queries` (std::invalid_argument otherwise, before anything is resolved).
-    void Resolve(std::span<std::pair<StyleContext, StyleAttribute> const> queries,
-                 std::span<StyleResolution> results);
+    void Resolve(std::span<std::pair<StyleContext, StyleAttribute> const> queries, std::span<StyleResolution> results);
 
     // Scores every rule of the property; slow, meant for tools and tests.
     // Its winner is Resolve's.
@@ -201,6 +201,7 @@ private:
     // the next call.
     CachedAnswer const &Answer(StyleContext const &query, StyleAttribute property);
     CachedAnswer const &AnswerCurrent(StyleContext const &query, StyleAttribute property);
+    CachedAnswer const &AnswerMiss(StyleContext const &query, StyleAttribute property);
 
     RefCntPtr<StyleSheet const> m_sheet;
     RefCntPtr<lumstylemodel::engine::SheetSnapshot const> m_snapshot;

@@ -4,8 +4,8 @@
 //   RefCntPtr<StyleSheet> sheet = MakeRefCnt<StyleSheet>();
 //   std::size_t const theme = sheet->AddLayer(u"theme", 0);
 //   std::size_t const workbook = sheet->AddLayer(u"workbook", 1);
-//   sheet->AddRule(theme, MakeRefCnt<Format>(StyleContext(StyleElement(58)), StyleAttribute(4)));
-//   sheet->AddRule(workbook, MakeRefCnt<Format>(StyleContext(StyleElement(12)), StyleAttribute(4)));
+//   sheet->AddRule(theme, MakeRefCnt<Format>(StyleContext(StyleElementRoot), StyleAttribute(4)));
+//   sheet->AddRule(workbook, MakeRefCnt<Format>(StyleContext(StyleElementView), StyleAttribute(4)));
 //   for (std::size_t layer = 0; layer < sheet->GetLayerCount(); ++layer)
 //       for (RefCntPtr<Attribute const> const &rule : sheet->GetRules(layer))
 //           ...;
@@ -35,6 +35,11 @@
 // number of StyleResolvers on other threads may resolve against the sheet
 // while it is edited: each call of a resolver sees the sheet as it was after
 // some complete edit, never half of one.
+//
+// Cost. An edit records which properties it touches; the next resolution
+// rebuilds the index of those properties only, in one pass over the sheet's
+// rules, and a layer that a resolver's snapshot still shares is copied once
+// before it changes. A batch of edits between resolutions is paid once.
 //
 // All-or-nothing replacement: build a whole sheet aside, then Swap it in.
 //

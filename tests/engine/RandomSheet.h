@@ -61,26 +61,49 @@ public:
 
     StyleElement Element() {
         switch (Below(20)) {
-        case 0:
-            return StyleElement(56 + Below(2));
+        case 0: return OneIn(2) ? StyleElementNone : StyleElementDetached;
         case 1: {
-            static constexpr std::int32_t s_outside[] = {-1, 60, 63, 64, 1000, std::numeric_limits<std::int32_t>::min(),
+            static constexpr std::int32_t s_outside[] = {-1,
+                                                         60,
+                                                         63,
+                                                         64,
+                                                         1000,
+                                                         std::numeric_limits<std::int32_t>::min(),
                                                          std::numeric_limits<std::int32_t>::max()};
             return StyleElement(s_outside[Below(7)]);
         }
         default:
-            // The deep branch (12, 11, 8, 4, 0, 32 and 5, 6, 7) often.
+            // The deepest branches often, the marks whose rules outrank fields among them.
             if (OneIn(3)) {
-                static constexpr int s_deep[] = {58, 52, 13, 12, 11, 8, 4, 0, 32, 5, 6, 7, 10, 1, 2};
-                return StyleElement(s_deep[Below(15)]);
+                static constexpr StyleElement s_deep[] = {StyleElementRoot,          StyleElementWorkbook,
+                                                          StyleElementWorksheet,     StyleElementView,
+                                                          StyleElementPane,          StyleElementMarkLayer,
+                                                          StyleElementMark,          StyleElementMarkLabel,
+                                                          StyleElementMarkLabelLine, StyleElementHighlightedMark,
+                                                          StyleElementHoveredMark,   StyleElementSelectedMark,
+                                                          StyleElementAxis,          StyleElementTicks,
+                                                          StyleElementTickLabel};
+                return s_deep[Below(15)];
             }
             return StyleElement(Below(60));
         }
     }
 
     StyleAttribute Property() {
-        // 7, 13, 18 and 23 do not inherit; a few values far outside any table.
-        static constexpr std::int32_t s_properties[] = {1, 2, 4, 7, 9, 13, 18, 23, 30, 178, 179, 2000, -3};
+        // The four box properties do not inherit; a few values far outside any table.
+        static constexpr std::int32_t s_properties[] = {1,
+                                                        2,
+                                                        4,
+                                                        StyleAttributeBackground,
+                                                        9,
+                                                        StyleAttributeBorder,
+                                                        StyleAttributeMargin,
+                                                        StyleAttributePadding,
+                                                        30,
+                                                        178,
+                                                        StyleAttributeBeyondNamed,
+                                                        2000,
+                                                        -3};
         return StyleAttribute(s_properties[Below(OneIn(8) ? 13 : 9)]);
     }
 

@@ -1,9 +1,9 @@
 #include <lumstylemodel/Format.h>
+#include <lumstylemodel/StyleElements.h>
 #include <lumstylemodel/StyleResolver.h>
 #include <lumstylemodel/StyleSheet.h>
 
 #include "engine/RandomSheet.h"
-#include "style/cascade/ElementTree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,18 @@ namespace {
 
 using engine_test::SameScore;
 using engine_test::SelectorSource;
+
+// Whether `ancestor` is `element` or one of its ancestors, by the element table.
+bool IsSelfOrAncestor(StyleElement element, StyleElement ancestor) {
+    for (StyleElementInfo const *info = FindStyleElementInfo(element); info && info->IsInTree();
+         info = FindStyleElementInfo(info->parent)) {
+        if (info->element == ancestor)
+            return true;
+        if (info->element == StyleElementRoot)
+            break;
+    }
+    return false;
+}
 
 // The explaining scorer scores exactly as FindStyleScoreForKey, and names a
 // rejection step that the rule really fails.
@@ -36,33 +48,22 @@ TEST(StyleExplainTest, TheExplainingScorerAgreesWithTheCascade) {
         // The rule without the rejecting component gets past that step.
         StyleContext open = rule->GetStyleContext();
         switch (verdict.rejectedAt) {
-        case CascadeRejectionStep::FieldType:
-            ASSERT_NE(open.GetFieldType(), query.GetFieldType());
-            break;
-        case CascadeRejectionStep::Scope:
-            ASSERT_NE(open.GetFieldScope(), query.GetFieldScope());
-            break;
-        case CascadeRejectionStep::PseudoClass:
-            ASSERT_NE(open.GetPseudoClass(), query.GetPseudoClass());
-            break;
-        case CascadeRejectionStep::DataClass:
-            ASSERT_NE(open.GetDataClass(), query.GetDataClass());
-            break;
+        case CascadeRejectionStep::FieldType: ASSERT_NE(open.GetFieldType(), query.GetFieldType()); break;
+        case CascadeRejectionStep::Scope: ASSERT_NE(open.GetFieldScope(), query.GetFieldScope()); break;
+        case CascadeRejectionStep::PseudoClass: ASSERT_NE(open.GetPseudoClass(), query.GetPseudoClass()); break;
+        case CascadeRejectionStep::DataClass: ASSERT_NE(open.GetDataClass(), query.GetDataClass()); break;
         case CascadeRejectionStep::Element:
-            ASSERT_LT(lumstylemodel::detail::ElementTree::Get().Distance(query.GetElement(), open.GetElement()), 0);
+            ASSERT_FALSE(IsSelfOrAncestor(query.GetElement(), open.GetElement()));
             break;
         case CascadeRejectionStep::Inheritance:
-            ASSERT_TRUE(property == 7 || property == 13 || property == 18 || property == 23);
+            ASSERT_TRUE(property == StyleAttributeBackground || property == StyleAttributeBorder ||
+                        property == StyleAttributeMargin || property == StyleAttributePadding);
+            ASSERT_TRUE(IsSelfOrAncestor(query.GetElement(), open.GetElement()));
+            ASSERT_NE(query.GetElement(), open.GetElement());
             break;
-        case CascadeRejectionStep::Fields:
-            ASSERT_FALSE(open.AreFieldsEqual(query));
-            break;
-        case CascadeRejectionStep::ID:
-            ASSERT_FALSE(open.IsIDEqual(query));
-            break;
-        case CascadeRejectionStep::Class:
-            ASSERT_FALSE(open.IsClassEqual(query));
-            break;
+        case CascadeRejectionStep::Fields: ASSERT_FALSE(open.AreFieldsEqual(query)); break;
+        case CascadeRejectionStep::ID: ASSERT_FALSE(open.IsIDEqual(query)); break;
+        case CascadeRejectionStep::Class: ASSERT_FALSE(open.IsClassEqual(query)); break;
         }
     }
     for (int step = 0; step < 9; ++step)
@@ -170,9 +171,9 @@ TEST(StyleExplainTest, ExplanationsAgreeWithResolutionOnRandomSheets) {
             if (*loser.lostAt == CascadeComparisonStep::SheetOrder) {
                 // An equal score loses only by coming later.
                 ASSERT_FALSE(winner.score > loser.score);
-                ASSERT_TRUE(loser.position.layer > winner.position.layer ||
-                            (loser.position.layer == winner.position.layer &&
-                             loser.position.rule > winner.position.rule));
+                ASSERT_TRUE(
+                    loser.position.layer > winner.position.layer ||
+                    (loser.position.layer == winner.position.layer && loser.position.rule > winner.position.rule));
             } else {
                 ASSERT_TRUE(winner.score > loser.score);
             }
@@ -187,18 +188,18 @@ TEST(StyleExplainTest, ExplainsAWorkedExample) {
     RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
     sheet->AddLayer(u"sheet", 0);
     FieldName const field(u"[F]");
-    StyleContext dataClassOnAncestor(StyleElement(13));
+    StyleContext dataClassOnAncestor(StyleElementWorksheet);
     dataClassOnAncestor.SetDataClass(StyleDataClassFirst);
-    StyleContext fieldsHere(StyleElement(11), field, FieldTypeAny);
+    StyleContext fieldsHere(StyleElementPane, field, FieldTypeAny);
     fieldsHere.SetDataClass(StyleDataClassSecond);
-    sheet->AddRule(0, MakeRefCnt<Format>(StyleContext(StyleElement(12)), StyleAttribute(4)));
+    sheet->AddRule(0, MakeRefCnt<Format>(StyleContext(StyleElementView), StyleAttribute(4)));
     sheet->AddRule(0, MakeRefCnt<Format>(fieldsHere, StyleAttribute(4)));
     sheet->AddRule(0, MakeRefCnt<Format>(dataClassOnAncestor, StyleAttribute(4)));
-    sheet->AddRule(0, MakeRefCnt<Format>(StyleContext(StyleElement(14)), StyleAttribute(4)));
-    sheet->AddRule(0, MakeRefCnt<Format>(StyleContext(StyleElement(12)), StyleAttribute(7)));
-    sheet->AddRule(0, MakeRefCnt<Format>(StyleContext(StyleElement(12)), StyleAttribute(4)));
+    sheet->AddRule(0, MakeRefCnt<Format>(StyleContext(StyleElementTitle), StyleAttribute(4)));
+    sheet->AddRule(0, MakeRefCnt<Format>(StyleContext(StyleElementView), StyleAttributeBackground));
+    sheet->AddRule(0, MakeRefCnt<Format>(StyleContext(StyleElementView), StyleAttribute(4)));
 
-    StyleContext query(StyleElement(11), field, FieldTypeAny);
+    StyleContext query(StyleElementPane, field, FieldTypeAny);
     query.SetDataClass(StyleDataClassFirst);
     StyleResolver resolver(*sheet);
     StyleExplanation const why = resolver.Explain(query, StyleAttribute(4));
@@ -213,7 +214,7 @@ TEST(StyleExplainTest, ExplainsAWorkedExample) {
     EXPECT_EQ(why.rejected[0].position, (StyleRulePosition{0, 3}));
     EXPECT_EQ(why.rejected[0].rejectedAt, CascadeRejectionStep::Element);
 
-    StyleExplanation const inherited = resolver.Explain(StyleContext(StyleElement(11)), StyleAttribute(7));
+    StyleExplanation const inherited = resolver.Explain(StyleContext(StyleElementPane), StyleAttributeBackground);
     EXPECT_TRUE(inherited.candidates.empty());
     ASSERT_EQ(inherited.rejected.size(), 1u);
     EXPECT_EQ(inherited.rejected[0].rejectedAt, CascadeRejectionStep::Inheritance);

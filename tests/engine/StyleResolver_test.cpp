@@ -78,15 +78,9 @@ void RandomEdit(SelectorSource &source, StyleSheet &sheet) {
         if (layers > 2)
             sheet.RemoveLayer(anyLayer());
         break;
-    case 2:
-        sheet.MoveLayer(anyLayer(), anyLayer());
-        break;
-    case 3:
-        sheet.SetLayerLevel(anyLayer(), source.Level());
-        break;
-    case 4:
-        sheet.SetLayerName(anyLayer(), u"renamed");
-        break;
+    case 2: sheet.MoveLayer(anyLayer(), anyLayer()); break;
+    case 3: sheet.SetLayerLevel(anyLayer(), source.Level()); break;
+    case 4: sheet.SetLayerName(anyLayer(), u"renamed"); break;
     case 5:
         if (source.OneIn(4))
             sheet.ClearLayer(anyLayer());
@@ -142,17 +136,17 @@ protected:
     ResolverCacheTest() {
         m_sheet->AddLayer(u"theme", 0);
         m_sheet->AddLayer(u"workbook", 1);
-        m_sheet->AddRule(0, MakeRule(StyleContext(StyleElement(58)), 4, 1));
-        m_sheet->AddRule(1, MakeRule(StyleContext(StyleElement(12)), 4, 2));
-        m_sheet->AddRule(0, MakeRule(StyleContext(StyleElement(12)), 5, 3));
+        m_sheet->AddRule(0, MakeRule(StyleContext(StyleElementRoot), 4, 1));
+        m_sheet->AddRule(1, MakeRule(StyleContext(StyleElementView), 4, 2));
+        m_sheet->AddRule(0, MakeRule(StyleContext(StyleElementView), 5, 3));
     }
 
     // Resolves both properties on element 11 and returns how many answers
     // came from the cache.
     std::size_t ResolveBoth() {
         std::size_t const before = m_resolver.GetCacheHits();
-        m_color = ValueOf(m_resolver.Resolve(StyleContext(StyleElement(11)), StyleAttribute(4)));
-        m_other = ValueOf(m_resolver.Resolve(StyleContext(StyleElement(11)), StyleAttribute(5)));
+        m_color = ValueOf(m_resolver.Resolve(StyleContext(StyleElementPane), StyleAttribute(4)));
+        m_other = ValueOf(m_resolver.Resolve(StyleContext(StyleElementPane), StyleAttribute(5)));
         return m_resolver.GetCacheHits() - before;
     }
 
@@ -168,7 +162,7 @@ TEST_F(ResolverCacheTest, AnEditDropsOnlyTheAnswersOfThePropertiesItTouches) {
     EXPECT_EQ(m_color, 2);
     EXPECT_EQ(m_other, 3);
 
-    m_sheet->AddRule(1, MakeRule(StyleContext(StyleElement(11)), 4, 7));
+    m_sheet->AddRule(1, MakeRule(StyleContext(StyleElementPane), 4, 7));
     EXPECT_EQ(ResolveBoth(), 1u); // property 5 still cached
     EXPECT_EQ(m_color, 7);
     EXPECT_EQ(m_other, 3);
@@ -196,17 +190,17 @@ TEST_F(ResolverCacheTest, SwappingInAStagedSheetChangesEveryAnswer) {
     ResolveBoth();
     RefCntPtr<StyleSheet> staged = MakeRefCnt<StyleSheet>();
     staged->AddLayer(u"sheet", 0);
-    staged->AddRule(0, MakeRule(StyleContext(StyleElement(11)), 5, 9));
+    staged->AddRule(0, MakeRule(StyleContext(StyleElementPane), 5, 9));
     m_sheet->Swap(*staged);
     EXPECT_EQ(ResolveBoth(), 0u);
     EXPECT_EQ(m_color, -1);
     EXPECT_EQ(m_other, 9);
     // The staged sheet now holds the old rules, for its own resolvers.
-    EXPECT_EQ(ValueOf(StyleResolver(*staged).Resolve(StyleContext(StyleElement(11)), StyleAttribute(4))), 2);
+    EXPECT_EQ(ValueOf(StyleResolver(*staged).Resolve(StyleContext(StyleElementPane), StyleAttribute(4))), 2);
 }
 
 TEST_F(ResolverCacheTest, ACacheHitAllocatesNothing) {
-    StyleContext query(StyleElement(11), FieldName(u"[A field name longer than any short string]"), FieldTypeAny);
+    StyleContext query(StyleElementPane, FieldName(u"[A field name longer than any short string]"), FieldTypeAny);
     query.SetClass(u"a class name longer than any short string");
     m_resolver.Resolve(query, StyleAttribute(4));
     std::uint64_t const before = TGetAllocationCount();
@@ -243,7 +237,7 @@ TEST(StyleResolverTest, AFullCacheIsEmptiedAndRefilled) {
 TEST(StyleResolverTest, TheBatchFormRefusesTooFewResults) {
     RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
     StyleResolver resolver(*sheet);
-    std::vector<Query> const queries(3, Query(StyleContext(StyleElement(11)), StyleAttribute(4)));
+    std::vector<Query> const queries(3, Query(StyleContext(StyleElementPane), StyleAttribute(4)));
     std::vector<StyleResolution> results(2);
     EXPECT_THROW(resolver.Resolve(queries, results), std::invalid_argument);
     std::vector<StyleResolution> enough(3);
@@ -256,20 +250,20 @@ TEST(StyleResolverTest, TheBatchFormRefusesTooFewResults) {
 TEST(StyleResolverTest, RulesOutsideTheTreeAndOddQueriesNeverApply) {
     RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
     sheet->AddLayer(u"sheet", 0);
-    for (int element : {56, 57, 60, 64, -1, 1 << 30})
+    for (int element : {int(StyleElementNone), int(StyleElementDetached), 60, 64, -1, 1 << 30})
         sheet->AddRule(0, MakeRule(StyleContext(StyleElement(element)), 4, element));
-    sheet->AddRule(0, MakeRule(StyleContext(StyleElement(11)), -7, 1));
+    sheet->AddRule(0, MakeRule(StyleContext(StyleElementPane), -7, 1));
     EXPECT_EQ(sheet->GetRuleCount(), 7u);
     StyleResolver resolver(*sheet);
-    for (int element : {56, 57, 60, 64, -1, 1 << 30, 11})
+    for (int element : {int(StyleElementNone), int(StyleElementDetached), 60, 64, -1, 1 << 30, int(StyleElementPane)})
         for (int property : {4, -7, 1 << 30}) {
             SCOPED_TRACE(testing::Message() << element << " " << property);
             StyleContext const query{StyleElement(element)};
             EXPECT_TRUE(SameAnswer(resolver.Resolve(query, StyleAttribute(property)),
                                    PlainLoop(*sheet, query, StyleAttribute(property))));
         }
-    EXPECT_EQ(ValueOf(resolver.Resolve(StyleContext(StyleElement(11)), StyleAttribute(-7))), 1);
-    EXPECT_FALSE(resolver.Resolve(StyleContext(StyleElement(56)), StyleAttribute(4)));
+    EXPECT_EQ(ValueOf(resolver.Resolve(StyleContext(StyleElementPane), StyleAttribute(-7))), 1);
+    EXPECT_FALSE(resolver.Resolve(StyleContext(StyleElementNone), StyleAttribute(4)));
 }
 
 // Readers on two threads resolve while the sheet is edited: every answer is
@@ -278,17 +272,17 @@ TEST(StyleResolverTest, ResolvesWhileTheSheetIsEdited) {
     RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
     sheet->AddLayer(u"theme", 0);
     sheet->AddLayer(u"sheet", 1);
-    sheet->AddRule(0, MakeRule(StyleContext(StyleElement(58)), 4, 1));
+    sheet->AddRule(0, MakeRule(StyleContext(StyleElementRoot), 4, 1));
     // The editor keeps one of two rules of property 4 in layer 1, swapping
     // them with one ReplaceRule, and adds and removes rules of property 5.
-    sheet->AddRule(1, MakeRule(StyleContext(StyleElement(12)), 4, 100));
+    sheet->AddRule(1, MakeRule(StyleContext(StyleElementView), 4, 100));
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     auto reader = [&](std::uint32_t seed) {
         StyleResolver resolver(*sheet, seed % 2 ? 0 : 64);
         SelectorSource source(seed);
         while (!done.load()) {
-            int const value = ValueOf(resolver.Resolve(StyleContext(StyleElement(11)), StyleAttribute(4)));
+            int const value = ValueOf(resolver.Resolve(StyleContext(StyleElementPane), StyleAttribute(4)));
             if (value != 100 && value != 200)
                 wrong.fetch_add(1);
             auto const [query, property] = source.Query();
@@ -298,7 +292,7 @@ TEST(StyleResolverTest, ResolvesWhileTheSheetIsEdited) {
     std::thread first(reader, 1), second(reader, 2);
     SelectorSource source(3);
     for (int edit = 0; edit < 400; ++edit) {
-        sheet->ReplaceRule(1, 0, MakeRule(StyleContext(StyleElement(12)), 4, edit % 2 ? 100 : 200));
+        sheet->ReplaceRule(1, 0, MakeRule(StyleContext(StyleElementView), 4, edit % 2 ? 100 : 200));
         auto rule = source.Rule();
         rule->SetAttr(StyleAttribute(5));
         sheet->AddRule(0, rule);
@@ -314,8 +308,44 @@ TEST(StyleResolverTest, ResolvesWhileTheSheetIsEdited) {
     SelectorSource queries(4);
     for (int i = 0; i < 300; ++i) {
         auto const [query, property] = queries.Query();
-        ASSERT_TRUE(SameAnswer(resolver.Resolve(query, StyleAttribute(5)), PlainLoop(*sheet, query, StyleAttribute(5))));
+        ASSERT_TRUE(
+            SameAnswer(resolver.Resolve(query, StyleAttribute(5)), PlainLoop(*sheet, query, StyleAttribute(5))));
     }
+}
+
+// A staged sheet swapped in while other threads resolve: a batch sees one
+// whole sheet, never part of each.
+TEST(StyleResolverTest, ABatchSeesOneSheetWhileSheetsAreSwappedIn) {
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
+    RefCntPtr<StyleSheet> const staged = MakeRefCnt<StyleSheet>();
+    for (int value : {1, 2}) {
+        StyleSheet &target = value == 1 ? *sheet : *staged;
+        target.AddLayer(u"sheet", 0);
+        target.AddRule(0, MakeRule(StyleContext(StyleElementView), 4, value));
+        target.AddRule(0, MakeRule(StyleContext(StyleElementView), 5, value));
+    }
+    std::vector<Query> const queries = {Query(StyleContext(StyleElementPane), StyleAttribute(4)),
+                                        Query(StyleContext(StyleElementMark), StyleAttribute(5)),
+                                        Query(StyleContext(StyleElementView), StyleAttribute(4))};
+    std::atomic<bool> done{false};
+    std::atomic<int> mixed{0};
+    auto reader = [&](std::size_t cacheCapacity) {
+        StyleResolver resolver(*sheet, cacheCapacity);
+        std::vector<StyleResolution> results(queries.size());
+        while (!done.load()) {
+            resolver.Resolve(queries, results);
+            for (StyleResolution const &result : results)
+                if (ValueOf(result) != ValueOf(results.front()))
+                    mixed.fetch_add(1);
+        }
+    };
+    std::thread first(reader, 0), second(reader, 16);
+    for (int swap = 0; swap < 300; ++swap)
+        sheet->Swap(*staged);
+    done.store(true);
+    first.join();
+    second.join();
+    EXPECT_EQ(mixed.load(), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 
 #include "engine/RandomSheet.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-RefCntPtr<Format> MakeRule(int element, int property, int value) {
-    auto rule = MakeRefCnt<Format>(StyleContext(StyleElement(element)), StyleAttribute(property));
+RefCntPtr<Format> MakeRule(StyleElement element, int property, int value) {
+    auto rule = MakeRefCnt<Format>(StyleContext(element), StyleAttribute(property));
     rule->SetInt(value);
     return rule;
 }
@@ -47,9 +48,9 @@ protected:
     StyleSheetTest() {
         m_sheet->AddLayer(u"theme", 0);
         m_sheet->AddLayer(u"workbook", 1);
-        m_sheet->AddRule(0, MakeRule(58, 4, 1));
-        m_sheet->AddRule(0, MakeRule(12, 4, 2));
-        m_sheet->AddRule(1, MakeRule(11, 4, 3));
+        m_sheet->AddRule(0, MakeRule(StyleElementRoot, 4, 1));
+        m_sheet->AddRule(0, MakeRule(StyleElementView, 4, 2));
+        m_sheet->AddRule(1, MakeRule(StyleElementPane, 4, 3));
     }
 
     RefCntPtr<StyleSheet> m_sheet = MakeRefCnt<StyleSheet>();
@@ -74,11 +75,11 @@ TEST_F(StyleSheetTest, LayersAndRulesKeepTheOrderTheyAreGiven) {
          "theme@0:1,2|book@7:3"},
         {"rename to its own name", [](StyleSheet &s) { s.SetLayerName(0, s.GetLayerName(0)); },
          "theme@0:1,2|workbook@1:3"},
-        {"insert a rule", [](StyleSheet &s) { s.InsertRule(0, 1, MakeRule(11, 4, 9)); },
+        {"insert a rule", [](StyleSheet &s) { s.InsertRule(0, 1, MakeRule(StyleElementPane, 4, 9)); },
          "theme@0:1,9,2|workbook@1:3"},
-        {"append a rule", [](StyleSheet &s) { EXPECT_EQ(s.AddRule(0, MakeRule(11, 4, 9)), 2u); },
+        {"append a rule", [](StyleSheet &s) { EXPECT_EQ(s.AddRule(0, MakeRule(StyleElementPane, 4, 9)), 2u); },
          "theme@0:1,2,9|workbook@1:3"},
-        {"replace a rule", [](StyleSheet &s) { s.ReplaceRule(0, 0, MakeRule(11, 4, 9)); },
+        {"replace a rule", [](StyleSheet &s) { s.ReplaceRule(0, 0, MakeRule(StyleElementPane, 4, 9)); },
          "theme@0:9,2|workbook@1:3"},
         {"remove a rule", [](StyleSheet &s) { s.RemoveRule(0, 0); }, "theme@0:2|workbook@1:3"},
         {"clear a layer", [](StyleSheet &s) { s.ClearLayer(0); }, "theme@0:|workbook@1:3"},
@@ -114,9 +115,9 @@ TEST_F(StyleSheetTest, BadIndicesAndNullRulesAreRefusedAndChangeNothing) {
         {"remove layer", [](StyleSheet &s) { s.RemoveLayer(2); }},
         {"move layer", [](StyleSheet &s) { s.MoveLayer(0, 2); }},
         {"set level", [](StyleSheet &s) { s.SetLayerLevel(9, 0); }},
-        {"add rule", [](StyleSheet &s) { s.AddRule(2, MakeRule(11, 4, 9)); }},
-        {"insert rule", [](StyleSheet &s) { s.InsertRule(1, 2, MakeRule(11, 4, 9)); }},
-        {"replace rule", [](StyleSheet &s) { s.ReplaceRule(1, 1, MakeRule(11, 4, 9)); }},
+        {"add rule", [](StyleSheet &s) { s.AddRule(2, MakeRule(StyleElementPane, 4, 9)); }},
+        {"insert rule", [](StyleSheet &s) { s.InsertRule(1, 2, MakeRule(StyleElementPane, 4, 9)); }},
+        {"replace rule", [](StyleSheet &s) { s.ReplaceRule(1, 1, MakeRule(StyleElementPane, 4, 9)); }},
         {"remove rule", [](StyleSheet &s) { s.RemoveRule(0, 2); }},
         {"clear layer", [](StyleSheet &s) { s.ClearLayer(static_cast<std::size_t>(-1)); }},
     };
@@ -134,12 +135,8 @@ TEST_F(StyleSheetTest, BadIndicesAndNullRulesAreRefusedAndChangeNothing) {
     };
     for (Case const &c : nullRules) {
         SCOPED_TRACE(c.name);
-        try {
-            c.edit(*m_sheet);
-            ADD_FAILURE() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x00BF554Au);
-        }
+        EXPECT_LOGIC_EXCEPTION(c.edit(*m_sheet), "main/lumsys/RefCntPtr", 342, 0x00BF554A,
+                               {.message = u"Null pointer dereferenced"});
         EXPECT_EQ(Describe(*m_sheet), "theme@0:1,2|workbook@1:3");
     }
     // An empty sheet refusing a null encoding gains no layer either.
@@ -151,14 +148,14 @@ TEST_F(StyleSheetTest, BadIndicesAndNullRulesAreRefusedAndChangeNothing) {
 // A rule someone else still holds is cloned, so changing it later cannot
 // change the sheet; the only reference is taken as it is.
 TEST_F(StyleSheetTest, RulesOthersCanChangeAreCloned) {
-    RefCntPtr<Format> kept = MakeRule(11, 6, 5);
+    RefCntPtr<Format> kept = MakeRule(StyleElementPane, 6, 5);
     m_sheet->AddRule(1, kept);
     RefCntPtr<Attribute const> const stored = m_sheet->GetRule(1, 1);
     EXPECT_NE(stored.get(), kept.get());
     EXPECT_TRUE(*stored == *kept);
 
     StyleResolver resolver(*m_sheet);
-    StyleContext const query{StyleElement(11)};
+    StyleContext const query{StyleElementPane};
     EXPECT_EQ(resolver.Resolve(query, StyleAttribute(6)).rule.get(), stored.get());
     kept->SetAttr(StyleAttribute(5));
     kept->SetInt(6);
@@ -166,7 +163,7 @@ TEST_F(StyleSheetTest, RulesOthersCanChangeAreCloned) {
     EXPECT_FALSE(resolver.Resolve(query, StyleAttribute(5)));
     EXPECT_EQ(stored->AsFormat()->GetInt(), 5);
 
-    RefCntPtr<Format> handed = MakeRule(11, 4, 7);
+    RefCntPtr<Format> handed = MakeRule(StyleElementPane, 4, 7);
     Format const *const object = handed.get();
     m_sheet->AddRule(1, std::move(handed));
     EXPECT_EQ(m_sheet->GetRule(1, 2).get(), object);
@@ -179,7 +176,7 @@ TEST_F(StyleSheetTest, RulesOthersCanChangeAreCloned) {
 TEST_F(StyleSheetTest, SwapExchangesTheWholeContents) {
     RefCntPtr<StyleSheet> staged = MakeRefCnt<StyleSheet>();
     staged->AddLayer(u"sheet", 3);
-    staged->AddRule(0, MakeRule(11, 4, 8));
+    staged->AddRule(0, MakeRule(StyleElementPane, 4, 8));
     m_sheet->Swap(*staged);
     EXPECT_EQ(Describe(*m_sheet), "sheet@3:8");
     EXPECT_EQ(Describe(*staged), "theme@0:1,2|workbook@1:3");
@@ -189,7 +186,7 @@ TEST_F(StyleSheetTest, SwapExchangesTheWholeContents) {
 }
 
 TEST_F(StyleSheetTest, ServesTheStyleModelAsIStyles) {
-    StyleContext const named(StyleElement(11), FieldName(u"[Region]"), FieldTypeAny);
+    StyleContext const named(StyleElementPane, FieldName(u"[Region]"), FieldTypeAny);
     m_sheet->AddRule(0, MakeRefCnt<Format>(named, StyleAttribute(4)));
     IStylesAdapter adapter(*m_sheet);
     adapter.SetEncoding(MakeRefCnt<TextEncoding>(named, StyleAttribute(9)));
