@@ -44,6 +44,8 @@ public:
     LumoraColorPalette(ColorPaletteID const &id, ColorPaletteType type, CoreData::StringId nameId, int flags = 0);
 
     ColorPaletteID GetPaletteId() const { return m_id; }
+    // The key of the localized display name; CoreData::StringIdNone when there is none.
+    CoreData::StringId GetNameId() const { return m_nameId; }
     ColorPaletteType GetType() const { return m_type; }
     int GetFlags() const { return m_flags; }
     int GetNumColors() const { return static_cast<int>(m_colors.size()); }

@@ -175,6 +175,12 @@ public:
     TypeAndCollationTree const &GetCollationTree() const { return m_collationTree; }
     TString const &GetCollationString() const { return m_collationString; }
     std::vector<TString> const &GetCollationHistory() const { return m_collationHistory; }
+    // Replaces the record with one read back from a document: the tree last
+    // accepted and every rendering accepted, oldest first. Either both are
+    // empty, or the tree has strings and no undefined collation and the
+    // history ends with its rendering; anything else raises LogicException
+    // and changes nothing. Logs nothing.
+    void RestoreCollationRecord(TypeAndCollationTree tree, std::vector<TString> history);
 
 protected:
     ~Encoding() override;

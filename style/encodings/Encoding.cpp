@@ -77,6 +77,20 @@ TString Encoding::PrepareCollationRecord(TString const &rendering) const {
     return rendering;
 }
 
+void Encoding::RestoreCollationRecord(TypeAndCollationTree tree, std::vector<TString> history) {
+    bool const empty = history.empty() && tree.GetRoot().empty() && !tree.HasStrings();
+    bool const accepted = !history.empty() && tree.HasStrings() && !tree.HasUndefinedCollations() &&
+                          tree.ToString() == history.back();
+    if (!empty && !accepted)
+        ThrowLogicException("main/style/Encoding", 74,
+                            "history.empty() ? tree is empty : tree.ToString() == history.back()",
+                            LumoraError::MakeError(0x5C2E81B7, u"LogicException_LogicAssert_0x5C2E81B7"));
+    TString rendering = history.empty() ? TString() : history.back();
+    m_collationTree = std::move(tree);
+    m_collationString = std::move(rendering);
+    m_collationHistory = std::move(history);
+}
+
 void Encoding::CommitCollation(TypeAndCollationTree &tree, TString &rendering, TString &historyEntry) const noexcept {
     m_collationHistory.push_back(std::move(historyEntry)); // within the reserved room
     m_collationTree = std::move(tree);
