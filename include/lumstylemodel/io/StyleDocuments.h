@@ -51,7 +51,12 @@
 // writing what was read from a written document gives the same bytes.
 //
 // Limits of every reader: at most 64 MiB of text, 64 levels of nesting,
-// 4,194,304 JSON values and 1,048,576 values in one array or object.
+// 4,194,304 JSON values and 1,048,576 values in one array or object; a NUL
+// byte anywhere is a syntax error. Beyond them a reader raises
+// StyleDocumentError (Limit) before it allocates more.
+//
+// Readers and writers keep no state between calls: any number may run at
+// once on different documents and objects.
 #pragma once
 
 #include <lumstylemodel/Attribute.h>
@@ -129,6 +134,7 @@ struct StyleLayerDocument {
     std::vector<std::string> rulePointers;
 };
 
+// Rules must not be null (writing one raises the null-pointer LogicException).
 struct StyleSheetDocument {
     PropertyVocabulary properties;
     std::vector<LumoraColorPalette> palettes;
