@@ -23,6 +23,8 @@
 #include <lumstylemodel/SizeEncodings.h>
 #include <lumstylemodel/StyleContext.h>
 #include <lumstylemodel/StyleEnumerations.h>
+#include <lumstylemodel/StyleResolver.h>
+#include <lumstylemodel/StyleSheet.h>
 #include <lumstylemodel/StyledBox.h>
 #include <lumstylemodel/StylesEnumEncoding.h>
 #include <lumstylemodel/TypeAndCollationTree.h>
