@@ -27,4 +27,8 @@ install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel.pc DESTINATION ${CMAKE_INSTALL
 if(TARGET lumstyle)
   install(TARGETS lumstyle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/tools/lumstyle/lumstyle.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The documents `lumstyle demo` walks through.
+  install(FILES examples/documents/brand.palettes.json examples/documents/chart.preferences.json
+                examples/documents/chart.styles.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lumstylemodel/documents)
 endif()

@@ -4,10 +4,12 @@
 
 int main(int argc, char **argv) {
     lumstyle::Tool tool;
+    lumstyle::RegisterResolveCommands(tool);
     lumstyle::RegisterPaletteCommands(tool);
     lumstyle::RegisterGalleryCommand(tool);
     lumstyle::RegisterWordCommands(tool);
     lumstyle::RegisterDocumentCommands(tool);
+    lumstyle::RegisterDemoCommand(tool);
     lumstyle::RegisterHelpCommand(tool);
     return tool.Run(argc, argv);
 }
