@@ -1,6 +1,7 @@
 #include "tools/lumstyle/StyleQueries.h"
 
 #include "tools/lumstyle/Files.h"
+#include "tools/lumstyle/Output.h"
 #include "tools/lumstyle/Text.h"
 #include "tools/lumstyle/Tool.h"
 
@@ -244,6 +245,7 @@ std::string LoadedSheet::GetPropertyName(StyleAttribute property) const {
 LoadedSheet LoadSheet(std::string const &path) {
     LoadedSheet loaded;
     loaded.path = path;
+    SlowWorkNotice const notice("reading " + path);
     try {
         std::string const text = io::ReadDocumentFile(path);
         loaded.document = io::ReadStyleSheetDocument(text, path);
