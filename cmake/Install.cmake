@@ -29,4 +29,11 @@ install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel-io.pc DESTINATION ${CMAKE_INST
 if(TARGET lumstyle)
   install(TARGETS lumstyle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/tools/lumstyle/lumstyle.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The documents `lumstyle demo` walks through.
+  install(FILES examples/documents/brand.palettes.json examples/documents/chart.preferences.json
+                examples/documents/chart.styles.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lumstylemodel/documents)
+  # The chart examples the demo draws, beside the documents.
+  install(FILES examples/charts/sales.csv examples/charts/light.styles.json examples/charts/dark.styles.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lumstylemodel/charts)
 endif()

@@ -7,6 +7,7 @@
 #include "tools/lumstyle/Files.h"
 #include "tools/lumstyle/Output.h"
 #include "tools/lumstyle/PaletteSession.h"
+#include "tools/lumstyle/StyleQueries.h"
 #include "tools/lumstyle/Text.h"
 
 #include <lumstylemodel/StyleSheet.h>
@@ -43,40 +44,19 @@ struct ChartOptions {
     PaletteSources sources;
 };
 
-// A sheet document read into a StyleSheet, with where each rule was read.
-struct LoadedSheet {
-    RefCntPtr<StyleSheet> sheet = MakeRefCnt<StyleSheet>();
+// A sheet that names its properties binds the chart's words to its numbers;
+// one that names none is read with the chart's own numbers.
+PropertyBinding BindProperties(lumstylemodel::io::PropertyVocabulary const &vocabulary) {
     PropertyBinding binding;
-    std::vector<std::vector<std::string>> rulePointers; // [layer][rule]
-    std::vector<LumoraColorPalette> palettes;
-};
-
-LoadedSheet LoadSheet(std::string const &file) {
-    lumstylemodel::io::StyleSheetDocument document;
-    try {
-        document = lumstylemodel::io::ReadStyleSheetDocument(lumstylemodel::io::ReadDocumentFile(file), file);
-    } catch (lumstylemodel::io::StyleDocumentError const &error) {
-        FailBadInput(error.what());
+    if (vocabulary.IsEmpty())
+        return binding;
+    for (ChartPropertyInfo const &info : GetChartPropertyTable()) {
+        if (auto const number = vocabulary.FindProperty(info.word))
+            binding.Bind(info.property, *number);
+        else
+            binding.Unbind(info.property);
     }
-    LoadedSheet loaded;
-    for (lumstylemodel::io::StyleLayerDocument const &layer : document.layers) {
-        std::size_t const index = loaded.sheet->AddLayer(layer.name, layer.stylesLevel);
-        for (RefCntPtr<Attribute const> const &rule : layer.rules)
-            loaded.sheet->AddRule(index, rule);
-        loaded.rulePointers.push_back(layer.rulePointers);
-    }
-    // A sheet that names its properties binds the chart's words to its
-    // numbers; one that names none is read with the chart's own numbers.
-    if (!document.properties.IsEmpty()) {
-        for (ChartPropertyInfo const &info : GetChartPropertyTable()) {
-            if (auto const number = document.properties.FindProperty(info.word))
-                loaded.binding.Bind(info.property, *number);
-            else
-                loaded.binding.Unbind(info.property);
-        }
-    }
-    loaded.palettes = std::move(document.palettes);
-    return loaded;
+    return binding;
 }
 
 std::string PropertyWords() {
@@ -116,7 +96,7 @@ void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &re
         std::string rule = "none";
         if (record.position) {
             StyleRulePosition const &at = *record.position;
-            rule = sheetFile + "#" + loaded.rulePointers[at.layer][at.rule] + " (layer " +
+            rule = sheetFile + "#" + loaded.GetRulePointer(at) + " (layer " +
                    loaded.sheet->GetLayerName(at.layer).ToUtf8() + ", level " +
                    std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
             if (record.candidates > 1) {
@@ -157,11 +137,12 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     request.explain = options.explain;
 
     PaletteSession session(options.sources);
-    LoadedSheet loaded = LoadSheet(options.sheetFile);
-    if (!HasChartRules(*loaded.sheet, loaded.binding))
+    LoadedSheet const loaded = LoadSheet(options.sheetFile);
+    PropertyBinding const binding = BindProperties(loaded.document.properties);
+    if (!HasChartRules(*loaded.sheet, binding))
         FailBadInput(options.sheetFile + " has no rule for any property the chart asks for (" + PropertyWords() +
                      "); `lumstyle chart --properties` lists them");
-    for (LumoraColorPalette const &palette : loaded.palettes) {
+    for (LumoraColorPalette const &palette : loaded.document.palettes) {
         if (session.GetLookup().HasPalette(palette.GetPaletteId()))
             FailBadInput(options.sheetFile + ": the palette " + Quoted(palette.GetPaletteId().AsString().ToUtf8()) +
                          " is already defined");
@@ -188,7 +169,7 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
 
     ChartResult chart;
     try {
-        chart = MakeChart(data, *loaded.sheet, loaded.binding, session.GetLookup(), request);
+        chart = MakeChart(data, *loaded.sheet, binding, session.GetLookup(), request);
     } catch (ChartInputError const &error) {
         FailBadInput(error.what());
     } catch (MarkEncodingError const &error) {

@@ -14,8 +14,12 @@ void RegisterGalleryCommand(Tool &tool);
 void RegisterWordCommands(Tool &tool);
 // check, fmt
 void RegisterDocumentCommands(Tool &tool);
+// resolve, explain
+void RegisterResolveCommands(Tool &tool);
 // chart
 void RegisterChartCommand(Tool &tool);
+// demo
+void RegisterDemoCommand(Tool &tool);
 // help (the manual, built from the commands registered before it)
 void RegisterHelpCommand(Tool &tool);
 

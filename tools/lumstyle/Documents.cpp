@@ -1,5 +1,7 @@
 #include "tools/lumstyle/Documents.h"
 
+#include "tools/lumstyle/Output.h"
+
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/ColorPaletteLookup.h>
 #include <lumstylemodel/io/StyleDocuments.h>
@@ -50,6 +52,7 @@ DocumentKind GuessKind(std::string const &text) {
 } // namespace
 
 CheckedDocument ReadDocument(std::string const &path) {
+    SlowWorkNotice const notice("reading " + path);
     CheckedDocument document;
     document.text = io::ReadDocumentFile(path);
     document.kind = GuessKind(document.text);

@@ -25,7 +25,8 @@ std::vector<std::string> const s_synopsis = {
 };
 
 std::string const s_description =
-    "lumstyle shows what the lumstylemodel library holds and decides: the built-in colour palettes and their "
+    "lumstyle shows what the lumstylemodel library holds and decides: which rule of a style sheet sets a "
+    "property for a selector and why the cascade chose it, the built-in colour palettes and their "
     "lists, colours along a palette, the default palettes of each style theme, the words under which style "
     "enumerations are stored in documents, a gallery page of every palette as people with each kind of "
     "colour blindness see it, and whether style documents (style sheets, palettes, preferences) are valid and "
@@ -33,7 +34,8 @@ std::string const s_description =
 
 Items const s_exitStatus = {
     {"0", "Success."},
-    {"1", "Nothing found: the question had no answer (decode --strict of an unknown word)."},
+    {"1", "Nothing found: the question had no answer (no rule of the property applies; decode --strict of an "
+          "unknown word)."},
     {"2", "Bad usage or bad input: an unknown command, option, palette, table or word, a number out of range, "
           "a missing, unreadable or malformed file. One message on stderr names the file, the place and what "
           "was expected, and no output file is left half written."},
@@ -51,6 +53,8 @@ std::string const s_notes =
     "when stderr is a terminal.";
 
 Items const s_examples = {
+    {"lumstyle explain chart.styles.json --element mark --field '[Region]' --field-type 1 --property color",
+     "why the cascade gives a mark coloured by [Region] its colour"},
     {"lumstyle palettes --kind categorical", "the categorical palettes, with colour strips in a terminal"},
     {"lumstyle palette blue_10_0 --steps 5", "five colours evenly spread along a palette"},
     {"lumstyle defaults --theme 1 --json", "the defaults of theme 1 as JSON"},
@@ -58,6 +62,7 @@ Items const s_examples = {
     {"lumstyle gallery --out gallery.html", "the palette gallery page"},
     {"lumstyle check examples/documents/*.json", "validates documents; errors name the file, line, column and JSON pointer"},
     {"lumstyle fmt --write chart.styles.json", "rewrites a document in canonical form"},
+    {"lumstyle demo", "all of it on the example documents"},
 };
 
 std::vector<CLI::App *> Commands(CLI::App &app) {

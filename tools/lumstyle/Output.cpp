@@ -83,4 +83,29 @@ void Progress::Advance(std::size_t steps) {
     m_lastShown = now;
 }
 
+SlowWorkNotice::SlowWorkNotice(std::string what) {
+    if (isatty(STDERR_FILENO) == 0)
+        return;
+    m_watcher = std::thread([this, what = std::move(what)] {
+        using namespace std::chrono_literals;
+        std::unique_lock lock(m_mutex);
+        if (m_done.wait_for(lock, 1s, [this] { return m_finished; }))
+            return;
+        std::cerr << what << "..." << std::flush;
+        m_shown = true;
+    });
+}
+
+SlowWorkNotice::~SlowWorkNotice() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_done.notify_one();
+    if (m_watcher.joinable())
+        m_watcher.join();
+    if (m_shown)
+        std::cerr << "\r\x1b[K" << std::flush;
+}
+
 } // namespace lumstyle

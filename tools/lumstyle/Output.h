@@ -12,6 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstddef>
 #include <ostream>
 #include <span>
@@ -67,6 +70,23 @@ private:
     std::chrono::steady_clock::time_point m_lastShown;
     bool m_enabled;
     bool m_shown = false;
+};
+
+// "what..." on stderr when one step of work (reading a large document) is
+// still running after a second and stderr is a terminal; cleared when done.
+class SlowWorkNotice {
+public:
+    explicit SlowWorkNotice(std::string what);
+    ~SlowWorkNotice();
+    SlowWorkNotice(SlowWorkNotice const &) = delete;
+    SlowWorkNotice &operator=(SlowWorkNotice const &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_shown = false;
+    std::thread m_watcher;
 };
 
 } // namespace lumstyle

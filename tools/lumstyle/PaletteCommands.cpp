@@ -287,8 +287,28 @@ ExitCode RunDefaults(Tool const &tool, DefaultsOptions const &options, std::ostr
         return ExitCode::Success;
     }
 
-    bool const color = tool.IsColorOutput();
-    out << "Defaults of theme " << options.theme << '\n';
+    PrintDefaults(out, defaults, options.theme, tool.IsColorOutput());
+    return ExitCode::Success;
+}
+
+void RegisterDefaults(Tool &tool) {
+    auto options = std::make_shared<DefaultsOptions>();
+    CLI::App *command = tool.AddCommand(
+        "defaults", "The theme's default palette of each role, the multi-ordinal list and the default colours",
+        "A palette named in the preferences for a role wins over the theme's, under every theme; an\n"
+        "identifier that names no palette leaves the theme's default in force.\n\n"
+        "Examples:\n  lumstyle defaults --theme 1\n  lumstyle defaults --prefs prefs.json --json");
+    AddThemeOption(command, options->theme);
+    AddPaletteSourceOptions(command, options->sources);
+    command->add_flag("--json", options->json, "Print JSON");
+    tool.SetAction(command, [&tool, options](std::ostream &out) { return RunDefaults(tool, *options, out); });
+}
+
+} // namespace
+
+void PrintDefaults(std::ostream &out, ThemeDefaults const &defaults, int theme, bool color) {
+    auto source = [](bool fromPreferences) { return fromPreferences ? "preferences" : "theme"; };
+    out << "Defaults of theme " << theme << '\n';
     TextTable roles(color ? std::vector<std::string>{"ROLE", "PALETTE", "FROM", "PREFERENCE KEY", "STRIP"}
                           : std::vector<std::string>{"ROLE", "PALETTE", "FROM", "PREFERENCE KEY"});
     for (RoleDefault const &role : defaults.roles) {
@@ -317,23 +337,7 @@ ExitCode RunDefaults(Tool const &tool, DefaultsOptions const &options, std::ostr
     addColor("diverging positive", defaults.divergingPositive);
     addColor("sequential base", defaults.sequentialBase);
     colors.Print(out, "  ");
-    return ExitCode::Success;
 }
-
-void RegisterDefaults(Tool &tool) {
-    auto options = std::make_shared<DefaultsOptions>();
-    CLI::App *command = tool.AddCommand(
-        "defaults", "The theme's default palette of each role, the multi-ordinal list and the default colours",
-        "A palette named in the preferences for a role wins over the theme's, under every theme; an\n"
-        "identifier that names no palette leaves the theme's default in force.\n\n"
-        "Examples:\n  lumstyle defaults --theme 1\n  lumstyle defaults --prefs prefs.json --json");
-    AddThemeOption(command, options->theme);
-    AddPaletteSourceOptions(command, options->sources);
-    command->add_flag("--json", options->json, "Print JSON");
-    tool.SetAction(command, [&tool, options](std::ostream &out) { return RunDefaults(tool, *options, out); });
-}
-
-} // namespace
 
 void RegisterPaletteCommands(Tool &tool) {
     RegisterPalettes(tool);

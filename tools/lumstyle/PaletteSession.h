@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ struct ThemeDefaults {
     ColorObject sequentialBase;
 };
 ThemeDefaults GetThemeDefaults(PaletteSession const &session, StyleTheme theme);
+// The defaults as the defaults command prints them: roles, the multi-ordinal
+// list and the default colours, with colour strips when `color`.
+void PrintDefaults(std::ostream &out, ThemeDefaults const &defaults, int theme, bool color);
 // The preference key of the multi-ordinal list.
 inline constexpr char MultiOrdinalPreferenceKey[] = "color.palette.multiordinals";
 

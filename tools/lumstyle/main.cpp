@@ -4,11 +4,13 @@
 
 int main(int argc, char **argv) {
     lumstyle::Tool tool;
+    lumstyle::RegisterResolveCommands(tool);
     lumstyle::RegisterPaletteCommands(tool);
     lumstyle::RegisterGalleryCommand(tool);
     lumstyle::RegisterWordCommands(tool);
     lumstyle::RegisterDocumentCommands(tool);
     lumstyle::RegisterChartCommand(tool);
+    lumstyle::RegisterDemoCommand(tool);
     lumstyle::RegisterHelpCommand(tool);
     return tool.Run(argc, argv);
 }

@@ -13,8 +13,9 @@ using lumstyle::testing::RunResult;
 using lumstyle::testing::RunTool;
 using lumstyle::testing::ScratchFolder;
 
-std::vector<std::string> const s_commands = {"palettes", "palette", "ramp",  "defaults", "gallery", "words",
-                                             "encode",   "decode",  "check", "fmt",      "help"};
+std::vector<std::string> const s_commands = {"resolve", "explain", "palettes", "palette", "ramp",
+                                             "defaults", "gallery", "words",   "encode",  "decode",
+                                             "check",   "fmt",     "demo",     "help"};
 
 TEST(HelpCommandTest, ManualListsEveryCommandAndTheExitStatus) {
     RunResult const result = RunTool({"help"});

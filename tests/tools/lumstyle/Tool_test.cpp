@@ -8,8 +8,9 @@ namespace {
 using lumstyle::testing::RunOptions;
 using lumstyle::testing::RunTool;
 
-std::vector<std::string> const s_commands = {"palettes", "palette", "ramp",  "defaults", "gallery", "words",
-                                             "encode",   "decode",  "check", "fmt",      "help"};
+std::vector<std::string> const s_commands = {"resolve", "explain", "palettes", "palette", "ramp",
+                                             "defaults", "gallery", "words",   "encode",  "decode",
+                                             "check",   "fmt",     "demo",     "help"};
 
 TEST(ToolTest, EveryCommandHasHelp) {
     for (std::string const &command : s_commands) {
