@@ -3,6 +3,8 @@
 #include <lumstylemodel/foundation/Memory.h>
 #include <lumstylemodel/foundation/Preferences.h>
 
+#include "core/PaletteInterpolation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
