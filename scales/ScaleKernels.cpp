@@ -128,26 +128,66 @@ HWY_INLINE Segments SegmentsOfPromotedFloats(RampTables const &tables, VF t) {
 #endif
 }
 
-HWY_INLINE Segments SegmentsOfFloats(RampTables const &tables, VF t) {
+// Targets where the x86 conversions and min/max apply directly.
+#undef LUMSTYLEMODEL_X86_VECTORS
+#if HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || \
+    HWY_TARGET == HWY_AVX3_DL
+#define LUMSTYLEMODEL_X86_VECTORS 1
+#else
+#define LUMSTYLEMODEL_X86_VECTORS 0
+#endif
+
+// v truncated toward zero; |v| < 2^31 (Highway's ConvertTo also mends
+// overflow, which never happens here).
+HWY_INLINE VI TruncateToInt(VF v) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    return VI{_mm512_cvttps_epi32(v.raw)};
+#elif HWY_TARGET == HWY_AVX2
+    return VI{_mm256_cvttps_epi32(v.raw)};
+#elif LUMSTYLEMODEL_X86_VECTORS
+    return VI{_mm_cvttps_epi32(v.raw)};
+#else
+    return hn::ConvertTo(DI(), v);
+#endif
+}
+
+// t limited to [0, 1], NaN read as 0.
+HWY_INLINE VF ClampUnit(VF t) {
     DF const df;
     VF const zero = hn::Zero(df);
-    VF const clamped = hn::Min(hn::IfThenElse(hn::Gt(t, zero), t, zero), hn::Set(df, 1.0f));
+#if LUMSTYLEMODEL_X86_VECTORS
+    // x86 max returns its second operand when either is NaN.
+    return hn::Min(hn::Max(t, zero), hn::Set(df, 1.0f));
+#else
+    return hn::Min(hn::IfThenElse(hn::Gt(t, zero), t, zero), hn::Set(df, 1.0f));
+#endif
+}
+
+// Float positions. With kTerminal the tables hold an entry for segment
+// count - 1 (the last colour, no change), which position 1 may then take.
+template <bool kTerminal>
+HWY_INLINE Segments SegmentsOfFloats(RampTables const &tables, VF t) {
+    VF const clamped = ClampUnit(t);
 #if LUMSTYLEMODEL_NATIVE_FMA
-    // (count - 1) * t needs at most 32 bits, so it is exact in double; in
-    // float it is the rounded product plus its exact remainder.
-    DI const di;
+    // (count - 1) * t is exact in double; in float it is the rounded product
+    // plus its exact remainder (a fused multiply-subtract).
+    DF const df;
     VF const last = hn::Set(df, static_cast<float>(tables.count - 1));
     VF const product = hn::Mul(last, clamped);
     VF const remainder = hn::MulSub(last, clamped, product);
     VF segment = hn::Trunc(product);
-    // A product rounded up onto a whole number from below belongs to the segment before.
-    segment = hn::IfThenElse(hn::And(hn::Eq(segment, product), hn::Lt(remainder, zero)),
-                             hn::Sub(segment, hn::Set(df, 1.0f)), segment);
-    segment = hn::Min(segment, hn::Set(df, static_cast<float>(tables.count - 2)));
-    // product - segment is exact, so the sum is the exact fraction rounded once.
+    if constexpr (!kTerminal)
+        segment = hn::Min(segment, hn::Set(df, static_cast<float>(tables.count - 2)));
+    // product - segment is exact, so the sum is the exact fraction rounded
+    // once. Where the product rounded up onto a whole number k from just
+    // below, the segment stays k with a fraction a hair below zero while
+    // GetColorNormalized takes segment k - 1 with a fraction a hair below
+    // one: both come within 255 * 2^-13 of colour k's channels (count - 1 is
+    // at most 4096 here) and round to exactly them.
     VF const fraction = hn::Add(hn::Sub(product, segment), remainder);
-    return {hn::ConvertTo(di, segment), fraction};
+    return {TruncateToInt(segment), fraction};
 #else
+    (void)kTerminal;
     return SegmentsOfPromotedFloats(tables, clamped);
 #endif
 }
@@ -166,9 +206,8 @@ HWY_INLINE VU PackWord(VI red, VI green, VI blue) {
 
 HWY_INLINE VI RoundChannel(VF base, VF delta, VF fraction) {
     DF const df;
-    DI const di;
     VF const value = hn::Add(hn::Mul(delta, fraction), base);
-    return hn::ConvertTo(di, hn::Add(value, hn::Set(df, s_justBelowHalf)));
+    return TruncateToInt(hn::Add(value, hn::Set(df, s_justBelowHalf)));
 }
 
 // The colour words of segments gathered from the palette's colours.
@@ -177,8 +216,23 @@ HWY_INLINE VU GatheredColors(RampTables const &tables, Segments const &segments)
     DF const df;
     DI const di;
     DU const du;
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    // One 64-bit gather reads a colour and the next together: half the loads.
+    hn::Repartition<std::uint64_t, DU> const du64;
+    hn::Repartition<std::int64_t, DU> const di64;
+    hn::Half<DI> const diHalf;
+    auto const pairs = [&](hn::Vec<hn::Half<DI>> index) {
+        auto const offsets = hn::ShiftLeft<2>(hn::PromoteTo(di64, index));
+        return hn::BitCast(du, hn::GatherOffset(du64, reinterpret_cast<std::uint64_t const *>(tables.colors), offsets));
+    };
+    VU const lower = pairs(hn::LowerHalf(diHalf, segments.index));
+    VU const upper = pairs(hn::UpperHalf(diHalf, segments.index));
+    VU const from = hn::ConcatEven(du, upper, lower);
+    VU const to = hn::ConcatOdd(du, upper, lower);
+#else
     VU const from = hn::GatherIndex(du, tables.colors, segments.index);
     VU const to = hn::GatherIndex(du, tables.colors, hn::Add(segments.index, hn::Set(di, 1)));
+#endif
     VU const byte = hn::Set(du, 0xFFu);
     auto const channel = [&](VU word) { return hn::ConvertTo(df, hn::BitCast(di, hn::And(word, byte))); };
     VF const fromRed = channel(from);
@@ -250,7 +304,7 @@ HWY_INLINE Segments LoadSegments(RampTables const &tables, float const *position
         t = hn::Load(df, padded);
     }
     if (HWY_LIKELY(tables.floatSegments))
-        return SegmentsOfFloats(tables, t);
+        return tables.hasTables ? SegmentsOfFloats<true>(tables, t) : SegmentsOfFloats<false>(tables, t);
     return SegmentsOfPromotedFloats(tables, t);
 }
 
@@ -495,19 +549,19 @@ HWY_EXPORT(TargetNameImpl);
 void BuildRampTables(std::uint32_t const *colors, int count, RampTables &tables) {
     tables.colors = colors;
     tables.count = count;
-    tables.floatSegments = count - 1 <= (1 << 24);
-    int const segments = count - 1;
-    tables.hasTables = segments <= RampTables::sm_maxTableSegments;
+    tables.floatSegments = count - 1 <= RampTables::sm_maxFloatSegments;
+    tables.hasTables = count <= RampTables::sm_tableEntries;
     if (!tables.hasTables)
         return;
-    for (int i = 0; i < RampTables::sm_maxTableSegments; ++i) {
-        // Segments past the last are never read; they repeat the last one.
-        int const segment = std::min(i, segments - 1);
+    for (int i = 0; i < RampTables::sm_tableEntries; ++i) {
+        // Entries past the last colour are never read; they repeat it.
+        int const from = std::min(i, count - 1);
+        int const to = std::min(i + 1, count - 1);
         for (int c = 0; c < 3; ++c) {
-            int const from = static_cast<int>((colors[segment] >> (8 * c)) & 0xFFu);
-            int const to = static_cast<int>((colors[segment + 1] >> (8 * c)) & 0xFFu);
-            tables.base[c][i] = static_cast<float>(from);
-            tables.delta[c][i] = static_cast<float>(to - from);
+            int const a = static_cast<int>((colors[from] >> (8 * c)) & 0xFFu);
+            int const b = static_cast<int>((colors[to] >> (8 * c)) & 0xFFu);
+            tables.base[c][i] = static_cast<float>(a);
+            tables.delta[c][i] = static_cast<float>(b - a);
         }
     }
 }

@@ -22,20 +22,23 @@ enum class WordLayout {
 // A ramp of at least two colours prepared for the kernels. Built on the
 // caller's stack for one call; points into the palette's colour storage.
 struct RampTables {
-    // Ramps of up to this many segments (colour pairs) keep per-segment
-    // tables that vector permutes read; longer ones gather colour words.
-    static constexpr int sm_maxTableSegments = 32;
+    // Ramps of up to this many colours keep per-segment tables that vector
+    // permutes read (one entry per segment, and one for the last colour);
+    // longer ones gather colour words.
+    static constexpr int sm_tableEntries = 32;
+    // Float positions take single-precision segment arithmetic up to this
+    // many segments, double precision beyond.
+    static constexpr int sm_maxFloatSegments = 4096;
 
     std::uint32_t const *colors = nullptr; // ColorObject bytes as words
     int count = 0;                         // colours, at least 2
-    // Whether count - 1 is exact in float, so float positions may take the
-    // single-precision segment arithmetic.
     bool floatSegments = false;
     bool hasTables = false;
     // Per segment i (colour i to colour i + 1) and channel c (red, green,
-    // blue): float(a) and float(b - a), as the single-colour arithmetic has them.
-    alignas(64) float base[3][sm_maxTableSegments];
-    alignas(64) float delta[3][sm_maxTableSegments];
+    // blue): float(a) and float(b - a), as the single-colour arithmetic has
+    // them; entry count - 1 is the last colour with delta 0.
+    alignas(64) float base[3][sm_tableEntries];
+    alignas(64) float delta[3][sm_tableEntries];
 };
 
 // `colors` holds `count` >= 2 ColorObjects (read as 32-bit words).

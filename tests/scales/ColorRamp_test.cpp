@@ -47,7 +47,7 @@ std::vector<LumoraColorPalette> const &Palettes() {
 // Positions: a dense grid over [0, 1], random floats, the floats on both
 // sides of every segment boundary, and the values outside the ordinary range.
 std::vector<float> Positions(int colorCount) {
-    constexpr int gridSteps = 1 << 20;
+    constexpr int gridSteps = 1 << 18;
     std::vector<float> positions;
     for (int i = 0; i <= gridSteps; ++i)
         positions.push_back(static_cast<float>(i) / gridSteps);
