@@ -4,10 +4,9 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 
-#include "support/SessionPreferences.h"
+#include "scales/EachTarget.h"
 
 #include <gtest/gtest.h>
-#include <hwy/targets.h>
 
 #include <bit>
 #include <cmath>
@@ -78,30 +77,6 @@ std::vector<ColorObject> SingleValueColors(LumoraColorPalette const &palette, st
         colors.push_back(palette.GetColorNormalized(p));
     return colors;
 }
-
-// Every instruction set this processor runs that the kernels were built for
-// (this program is built with the library's compiler and Highway's default
-// target list, so its list is the library's).
-std::vector<std::int64_t> Targets() { return hwy::SupportedAndGeneratedTargets(); }
-
-class EachTarget : public SessionPreferencesTest {
-protected:
-    ~EachTarget() override { hwy::SetSupportedTargetsForTest(0); }
-
-    // Runs check once per instruction set, with the kernels forced onto it.
-    template <class Check>
-    void ForEachTarget(Check check) {
-        std::vector<std::int64_t> const targets = Targets();
-        ASSERT_FALSE(targets.empty());
-        for (std::int64_t target : targets) {
-            hwy::SetSupportedTargetsForTest(target);
-            SCOPED_TRACE(hwy::TargetName(target));
-            ASSERT_STREQ(ColumnInstructionSet(), hwy::TargetName(target));
-            check();
-        }
-        hwy::SetSupportedTargetsForTest(0);
-    }
-};
 
 void ExpectSameColors(std::vector<ColorObject> const &expected, std::vector<ColorObject> const &actual,
                       std::vector<float> const &positions) {
