@@ -11,9 +11,11 @@
 // they changed, all stored keys are re-collated to the new ones (keys that then
 // coincide merge into one entry). All keys of one encoding must have the same
 // shape (bucket count, tuple lengths): a re-keying that meets a stored key of
-// another shape raises LogicException and changes nothing. A re-keying
-// invalidates references obtained from GetMapping(). Even const lookups may
-// re-key, so one encoding must not be used from two threads at once.
+// another shape raises LogicException and changes nothing. The maps are open
+// addressing tables (boost::unordered_flat_map): a re-keying, and any insertion
+// that grows the map, invalidates references and iterators obtained from
+// GetMapping(). Even const lookups may re-key, so one encoding must not be used
+// from two threads at once.
 #pragma once
 
 #include <lumstylemodel/Encoding.h>
@@ -22,11 +24,15 @@
 #include <lumstylemodel/foundation/DataValue.h>
 #include <lumstylemodel/foundation/TString.h>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <functional>
 #include <unordered_map>
 
 class LUMSTYLEMODEL_API PaletteColorEncoding : public Encoding {
 public:
-    using Mapping = std::unordered_map<MultiBucket, ColorObject>;
+    // Flat: a lookup probes the slots in place instead of following list nodes.
+    using Mapping = boost::unordered_flat_map<MultiBucket, ColorObject, std::hash<MultiBucket>>;
     using CategoryMapping = std::unordered_map<DataValue, ColorPaletteID>;
 
     PaletteColorEncoding(StyleContext const &styleContext, StyleAttribute attribute);
@@ -82,7 +88,7 @@ private:
 
 class LUMSTYLEMODEL_API ShapeEncoding : public Encoding {
 public:
-    using Mapping = std::unordered_map<MultiBucket, TString>;
+    using Mapping = boost::unordered_flat_map<MultiBucket, TString, std::hash<MultiBucket>>;
 
     ShapeEncoding(StyleContext const &styleContext, StyleAttribute attribute);
     ShapeEncoding(ShapeEncoding const &other);
