@@ -117,16 +117,16 @@ QuantitativeColorScale::QuantitativeColorScale(InterpolatedColorEncoding const &
     Bounds bounds = ResolveBounds(encoding, encoding.GetMin(), encoding.GetMax(), data);
     m_diverging = encoding.HasFixedCenter();
     if (m_diverging) {
-        double const center = FixedNumber(encoding.GetCenter(), __LINE__,
-                                          LumoraError::MakeError(0x5D96CF7F, u"LogicException_InvalidArgument_0x5D96CF7F"));
+        double const center =
+            FixedNumber(encoding.GetCenter(), __LINE__,
+                        LumoraError::MakeError(0x5D96CF7F, u"LogicException_InvalidArgument_0x5D96CF7F"));
         bounds.low = std::min(bounds.low, center);
         bounds.high = std::max(bounds.high, center);
         m_mapping.origin = center;
         m_mapping.base = 0.5;
         m_mapping.atOrigin = 0.5;
         if (encoding.IsCenterSymmetric()) {
-            m_mapping.scaleBelow = m_mapping.scaleAbove =
-                HalfOver(std::max(center - bounds.low, bounds.high - center));
+            m_mapping.scaleBelow = m_mapping.scaleAbove = HalfOver(std::max(center - bounds.low, bounds.high - center));
         } else {
             m_mapping.scaleBelow = HalfOver(center - bounds.low);
             m_mapping.scaleAbove = HalfOver(bounds.high - center);

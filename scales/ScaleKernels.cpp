@@ -130,7 +130,7 @@ HWY_INLINE Segments SegmentsOfPromotedFloats(RampTables const &tables, VF t) {
 
 // Targets where the x86 conversions and min/max apply directly.
 #undef LUMSTYLEMODEL_X86_VECTORS
-#if HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || \
+#if HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 ||           \
     HWY_TARGET == HWY_AVX3_DL
 #define LUMSTYLEMODEL_X86_VECTORS 1
 #else
@@ -364,7 +364,8 @@ HWY_INLINE VD MappedPositions(PositionMapping const &mapping, VD v) {
     VD const zero = hn::Zero(dd);
     VD const one = hn::Set(dd, 1.0);
     VD const origin = hn::Set(dd, mapping.origin);
-    VD const scale = hn::IfThenElse(hn::Lt(v, origin), hn::Set(dd, mapping.scaleBelow), hn::Set(dd, mapping.scaleAbove));
+    VD const scale =
+        hn::IfThenElse(hn::Lt(v, origin), hn::Set(dd, mapping.scaleBelow), hn::Set(dd, mapping.scaleAbove));
     VD const x = hn::Add(hn::Set(dd, mapping.base), hn::Mul(hn::Sub(v, origin), scale));
     VD t = hn::IfThenElse(hn::Gt(x, zero), hn::Min(x, one), zero);
     t = hn::IfThenElse(hn::Eq(v, origin), hn::Set(dd, mapping.atOrigin), t);
@@ -425,8 +426,8 @@ void MappedColorsDouble(PositionMapping const &mapping, RampTables const &tables
     MappedColorsOf(mapping, tables, values, count, out, layout, missing);
 }
 
-void MappedColorsFloat(PositionMapping const &mapping, RampTables const &tables, float const *values,
-                       std::size_t count, std::uint32_t *out, WordLayout layout, std::uint32_t missing) {
+void MappedColorsFloat(PositionMapping const &mapping, RampTables const &tables, float const *values, std::size_t count,
+                       std::uint32_t *out, WordLayout layout, std::uint32_t missing) {
     MappedColorsOf(mapping, tables, values, count, out, layout, missing);
 }
 
@@ -456,8 +457,8 @@ void MappedSizesOf(PositionMapping const &mapping, double low, T const *values, 
     }
 }
 
-void MappedSizesDouble(PositionMapping const &mapping, double low, double const *values, std::size_t count,
-                       float *out, float missing) {
+void MappedSizesDouble(PositionMapping const &mapping, double low, double const *values, std::size_t count, float *out,
+                       float missing) {
     MappedSizesOf(mapping, low, values, count, out, missing);
 }
 

@@ -195,6 +195,10 @@ protected:
     // map and record on the new collation together.
     template <class Map>
     void RecollateIfNeeded(Map &map, MultiBucket const &key) const {
+        // The steady state, before anything is built: every lookup of a map
+        // encoding passes here.
+        if (IsCollationSettled(key))
+            return;
         TypeAndCollationTree tree;
         TString rendering;
         if (IsCollationConsistent(key, tree, rendering))
@@ -208,6 +212,9 @@ protected:
     }
 
 private:
+    // True when the check can tell at once that key agrees with the accepted
+    // collations (or is not checked); false means "look closer", not "differs".
+    bool IsCollationSettled(MultiBucket const &key) const;
     // The check without the final store: returns false with the key's tree
     // and rendering in tree and rendering when the collation has changed.
     bool IsCollationConsistent(MultiBucket const &key, TypeAndCollationTree &tree, TString &rendering) const;

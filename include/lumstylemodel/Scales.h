@@ -256,13 +256,14 @@ LUMSTYLEMODEL_API void GatherWordsByCode(std::span<std::uint32_t const> table, s
 // The gather for any four-byte value: colours, packed colours, float areas,
 // int32 shape indices.
 template <class T>
-    requires(sizeof(T) == 4 && std::is_trivially_copyable_v<T>)
-void GatherByCode(std::span<T const> table, std::span<std::int32_t const> codes, std::span<T> out,
-                  T const &fallback = T()) {
-    GatherWordsByCode(std::span<std::uint32_t const>(reinterpret_cast<std::uint32_t const *>(table.data()),
-                                                     table.size()),
-                      codes, std::span<std::uint32_t>(reinterpret_cast<std::uint32_t *>(out.data()), out.size()),
-                      std::bit_cast<std::uint32_t>(fallback));
+requires(sizeof(T) == 4 && std::is_trivially_copyable_v<T>) void GatherByCode(std::span<T const> table,
+                                                                              std::span<std::int32_t const> codes,
+                                                                              std::span<T> out,
+                                                                              T const &fallback = T()) {
+    GatherWordsByCode(
+        std::span<std::uint32_t const>(reinterpret_cast<std::uint32_t const *>(table.data()), table.size()), codes,
+        std::span<std::uint32_t>(reinterpret_cast<std::uint32_t *>(out.data()), out.size()),
+        std::bit_cast<std::uint32_t>(fallback));
 }
 
 // The instruction set the column operations run on here ("AVX3" for AVX-512,

@@ -44,12 +44,15 @@ bool Encoding::CheckCollationConsistency(MultiBucket const &key, bool checkOnly)
     return false;
 }
 
-bool Encoding::IsCollationConsistent(MultiBucket const &key, TypeAndCollationTree &tree, TString &rendering) const {
-    if (m_noCollationUpdate || key.GetBuckets().empty())
-        return true;
+bool Encoding::IsCollationSettled(MultiBucket const &key) const {
     // The steady state: the key carries exactly the accepted collations, so
     // nothing needs building or rendering.
-    if (!m_collationHistory.empty() && m_collationTree.MatchesInPlace(key))
+    return m_noCollationUpdate || key.GetBuckets().empty() ||
+           (!m_collationHistory.empty() && m_collationTree.MatchesInPlace(key));
+}
+
+bool Encoding::IsCollationConsistent(MultiBucket const &key, TypeAndCollationTree &tree, TString &rendering) const {
+    if (IsCollationSettled(key))
         return true;
 
     tree = TypeAndCollationTree(key);

@@ -95,8 +95,8 @@ TEST_F(EachTarget, GatherTakesEachMarksKeyAndTheFallbackOutOfRange) {
     std::vector<std::int32_t> codes;
     for (int i = 0; i < 10007; ++i)
         codes.push_back(code(random));
-    for (std::int32_t special : {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-                                 -1, 0, 999, 1000})
+    for (std::int32_t special :
+         {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), -1, 0, 999, 1000})
         codes.push_back(special);
     std::vector<ColorObject> expected;
     for (std::int32_t c : codes)

@@ -37,9 +37,9 @@ LumoraColorPalette CatalogRamp() {
 // and 256 colours, and 40 colours, past the register tables of the widest
 // instruction set.
 std::vector<LumoraColorPalette> const &Palettes() {
-    static std::vector<LumoraColorPalette> const palettes{RandomPalette(1, 1), RandomPalette(2, 2),
-                                                           RandomPalette(3, 3), CatalogRamp(),
-                                                           RandomPalette(40, 5), RandomPalette(256, 4)};
+    static std::vector<LumoraColorPalette> const palettes{RandomPalette(1, 1),  RandomPalette(2, 2),
+                                                          RandomPalette(3, 3),  CatalogRamp(),
+                                                          RandomPalette(40, 5), RandomPalette(256, 4)};
     return palettes;
 }
 
@@ -63,8 +63,8 @@ std::vector<float> Positions(int colorCount) {
         }
     }
     float const inf = std::numeric_limits<float>::infinity();
-    for (float special : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(), inf,
-                          -inf, -0.f, -1e-30f, -3.f, 1.5f, 1e30f, std::numeric_limits<float>::denorm_min(),
+    for (float special : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(), inf, -inf,
+                          -0.f, -1e-30f, -3.f, 1.5f, 1e30f, std::numeric_limits<float>::denorm_min(),
                           std::numeric_limits<float>::min(), std::nextafter(1.f, 0.f), std::nextafter(1.f, 2.f)})
         positions.push_back(special);
     return positions;
@@ -86,8 +86,8 @@ void ExpectSameColors(std::vector<ColorObject> const &expected, std::vector<Colo
         if (!(expected[i] == actual[i])) {
             ++shown;
             ADD_FAILURE() << "position " << positions[i] << " (bits " << std::hex
-                          << std::bit_cast<std::uint32_t>(positions[i]) << std::dec << "): "
-                          << actual[i].String().ToUtf8() << " instead of " << expected[i].String().ToUtf8();
+                          << std::bit_cast<std::uint32_t>(positions[i]) << std::dec
+                          << "): " << actual[i].String().ToUtf8() << " instead of " << expected[i].String().ToUtf8();
         }
 }
 
@@ -157,8 +157,8 @@ TEST_F(EachTarget, ChannelRoundingMatchesTheFloatConstructorNextToEveryTie) {
             ramp.AddColor(ColorObject(k + 1, 254 - k, k + 1));
             ColorsAtPositions(ramp, positions, colors);
             for (std::size_t i = 0; i < positions.size(); ++i)
-                ASSERT_EQ(colors[i], lumstylemodel::detail::InterpolateChannels(ramp.GetColor(0), ramp.GetColor(1),
-                                                                               positions[i]))
+                ASSERT_EQ(colors[i],
+                          lumstylemodel::detail::InterpolateChannels(ramp.GetColor(0), ramp.GetColor(1), positions[i]))
                     << "k " << k << " position " << positions[i];
         }
     });
@@ -175,8 +175,7 @@ TEST_F(EachTarget, EveryLengthAndOffsetOfTheColumnGivesTheSameColours) {
             for (std::size_t length = 0; start + length <= positions.size(); length += 7) {
                 // One guard colour after the column shows that nothing past it is written.
                 std::vector<ColorObject> colors(length + 1, ColorObject(1, 2, 3));
-                ColorsAtPositions(ramp, std::span(positions).subspan(start, length),
-                                  std::span(colors).first(length));
+                ColorsAtPositions(ramp, std::span(positions).subspan(start, length), std::span(colors).first(length));
                 for (std::size_t i = 0; i < length; ++i)
                     ASSERT_EQ(colors[i], expected[start + i]) << start << " " << length;
                 ASSERT_EQ(colors[length], ColorObject(1, 2, 3));
@@ -209,8 +208,7 @@ TEST(ColorRampTest, LengthMismatchRaisesAndWritesNothing) {
             call();
             ADD_FAILURE() << "no exception";
         } catch (LogicException const &e) {
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetName().ToUtf8().rfind("LogicException_InvalidArgument_0x", 0),
-                      0u);
+            EXPECT_EQ(e.GetErrorInfo().GetError().GetName().ToUtf8().rfind("LogicException_InvalidArgument_0x", 0), 0u);
         }
     };
     expectInvalidArgument([&] { ColorsAtPositions(ramp, positions, colors); });

@@ -110,7 +110,10 @@ std::vector<Case> const &Cases() {
         {"no data, fixed minimum", {.min = 3}, {}, {{3, 0.5}, {2, 0}}},
         {"diverging, symmetric", {.center = 0}, {-5, 10}, {{0, 0.5}, {-5, 0.25}, {10, 1}, {5, 0.75}, {-10, 0}}},
         {"diverging, asymmetric", {.center = 0, .symmetric = false}, {-5, 10}, {{-5, 0}, {-2.5, 0.25}, {5, 0.75}}},
-        {"diverging, centre beyond the data", {.center = 0, .symmetric = false}, {5, 10}, {{0, 0.5}, {5, 0.75}, {10, 1}}},
+        {"diverging, centre beyond the data",
+         {.center = 0, .symmetric = false},
+         {5, 10},
+         {{0, 0.5}, {5, 0.75}, {10, 1}}},
         {"diverging, all on one side", {.center = 0, .symmetric = false}, {0, 10}, {{0, 0.5}, {-1, 0}, {10, 1}}},
         {"five steps", {.steps = 5}, {0, 1}, {{0, 0}, {0.19, 0}, {0.2, 0.25}, {0.5, 0.5}, {0.99, 1}, {1, 1}}},
         {"one step", {.steps = 1}, {0, 1}, {{0, 0.5}, {1, 0.5}}},
@@ -260,7 +263,8 @@ TEST_F(EachTarget, ShortRampsGiveTheirColourAndNaNTheMissingOne) {
     std::vector<double> const data{0.5, s_nan, 3};
     std::vector<ColorObject> colors(data.size());
     scale.Apply(single, data, colors, ColorObject(9, 9, 9));
-    EXPECT_EQ(colors, (std::vector<ColorObject>{ColorObject(200, 100, 0), ColorObject(9, 9, 9), ColorObject(200, 100, 0)}));
+    EXPECT_EQ(colors,
+              (std::vector<ColorObject>{ColorObject(200, 100, 0), ColorObject(9, 9, 9), ColorObject(200, 100, 0)}));
     scale.Apply(LumoraColorPalette(), data, colors);
     EXPECT_EQ(colors, (std::vector<ColorObject>{background, ColorObject(), background}));
 }
@@ -276,8 +280,8 @@ TEST(QuantitativeColorScaleTest, CustomEncodingsUseTheirOwnRamp) {
     std::vector<double> const data{0, 1, 4};
     std::vector<ColorObject> colors(data.size());
     scale.Apply(custom->GetPalette(), data, colors);
-    EXPECT_EQ(colors, (std::vector<ColorObject>{ColorObject(200, 100, 50), ColorObject(150, 75, 38),
-                                                ColorObject(0, 0, 0)}));
+    EXPECT_EQ(colors,
+              (std::vector<ColorObject>{ColorObject(200, 100, 50), ColorObject(150, 75, 38), ColorObject(0, 0, 0)}));
 }
 
 // Sizes ----------------------------------------------------------------------
@@ -367,11 +371,12 @@ TEST(QuantitativeScalesTest, ColumnOperationsAllocateNothingAndShareAcrossThread
     std::vector<double> const data = MixedData(9);
     QuantitativeColorScale const colors(*MakeEncoding({.center = 10, .steps = 9}), FiniteExtent(data));
     QuantitativeSizeScale const sizes(*MakeSizeEncoding({.fromZero = true}), FiniteExtent(data));
+    LumoraColorPalette const &ramp = Ramp(); // the catalog is built on first use
     std::vector<ColorObject> expectedColors(data.size());
     std::vector<float> expectedAreas(data.size());
     auto const before = TGetAllocationCount();
     (void)FiniteExtent(data);
-    colors.Apply(Ramp(), data, expectedColors);
+    colors.Apply(ramp, data, expectedColors);
     sizes.Apply(data, expectedAreas);
     EXPECT_EQ(TGetAllocationCount(), before);
 
