@@ -19,6 +19,17 @@ function(lumstylemodel_component_target name out)
   set(${out} lumstylemodel_${flat} PARENT_SCOPE)
 endfunction()
 
+# Records a component of the current folder for the manifest.
+function(lumstylemodel_record_component name public_only depends headers)
+  lumstylemodel_component_target(${name} target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY LUMSTYLEMODEL_COMPONENTS ${name})
+  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_FOLDER_${target} "${folder}")
+  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_DEPENDS_${target} "${depends}")
+  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_HEADERS_${target} "${headers}")
+  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_PUBLIC_ONLY_${target} ${public_only})
+endfunction()
+
 function(lumstylemodel_component name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIBRARY" "SOURCES;PUBLIC_HEADERS;DEPENDS;LINK")
   if(NOT arg_LIBRARY)
@@ -52,25 +63,14 @@ function(lumstylemodel_component name)
     target_link_libraries(${arg_LIBRARY} PRIVATE ${arg_LINK})
   endif()
 
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set_property(GLOBAL APPEND PROPERTY LUMSTYLEMODEL_COMPONENTS ${name})
-  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_FOLDER_${target} "${folder}")
-  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_DEPENDS_${target} "${arg_DEPENDS}")
-  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_HEADERS_${target} "${arg_PUBLIC_HEADERS}")
-  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_PUBLIC_ONLY_${target} FALSE)
+  lumstylemodel_record_component(${name} FALSE "${arg_DEPENDS}" "${arg_PUBLIC_HEADERS}")
 endfunction()
 
 # A folder of programs (tools, examples) that may include only the public
 # headers of the components it names, never their private headers.
 function(lumstylemodel_public_client name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS")
-  lumstylemodel_component_target(${name} target)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set_property(GLOBAL APPEND PROPERTY LUMSTYLEMODEL_COMPONENTS ${name})
-  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_FOLDER_${target} "${folder}")
-  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_DEPENDS_${target} "${arg_DEPENDS}")
-  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_HEADERS_${target} "")
-  set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_PUBLIC_ONLY_${target} TRUE)
+  lumstylemodel_record_component(${name} TRUE "${arg_DEPENDS}" "")
 endfunction()
 
 # Writes the declared components as JSON for the layering check.

@@ -113,7 +113,7 @@ T const *GetOnce(void *&slot, boost::any *(*create)(void *), char const *name, u
         InitOnce(&slot, create, nullptr, &Extract<T>);
         table = std::atomic_ref<void *>(slot).load(std::memory_order_acquire);
         if (table == nullptr)
-            ThrowLogicException(s_sourceUnit, __LINE__, name, LumoraError::MakeError(errorId, errorName));
+            ThrowLogicException(s_sourceUnit, 116, name, LumoraError::MakeError(errorId, errorName));
     }
     return static_cast<T const *>(table);
 }
@@ -279,7 +279,7 @@ LumoraColorPalette const *ColorPaletteLookup::GetDefaultPalette(StyleTheme theme
             return chosen;
     if (auto const *palette = GetPalette(GetDefaultPaletteID(theme, role), 0))
         return palette;
-    ThrowLogicException(s_sourceUnit, __LINE__, "palette",
+    ThrowLogicException(s_sourceUnit, 282, "palette",
                         LumoraError::MakeError(0x3C5A0E24u, u"LogicException_NoDefaultPalette_0x3C5A0E24"));
 }
 

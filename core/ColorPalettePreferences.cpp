@@ -10,7 +10,7 @@ ColorPaletteID SimpleColorPalettePreferenceProvider::GetId(DefaultPaletteType ro
     auto const keyIter = GetDefaultPaletteKeys().find(role);
     if (GetDefaultPaletteKeys().cend() == keyIter)
         ThrowLogicException(
-            "main/core/ColorPalettePreferenceProvider", __LINE__, "GetDefaultPaletteKeys().cend() != keyIter",
+            "main/core/ColorPalettePreferenceProvider", 13, "GetDefaultPaletteKeys().cend() != keyIter",
             LumoraError::MakeError(0x3C5A0E25u, u"LogicException_UnknownDefaultPaletteType_0x3C5A0E25"));
     return ColorPaletteID(iprefs().GetStringPreference(keyIter->second));
 }

@@ -86,7 +86,7 @@ DataValue Recollate(DataValue const &value, TypeAndCollation const &node) {
 
     Tuple const &tuple = *value.GetTuple();
     if (tuple.GetSize() != node.tuple.size())
-        ThrowLogicException(s_sourceUnit, __LINE__, "dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()",
+        ThrowLogicException(s_sourceUnit, 89, "dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()",
                             LumoraError::MakeError(0x5C2E91A7, u"LogicException_LogicAssert_0x5C2E91A7"));
     std::vector<DataValue> elements;
     elements.reserve(node.tuple.size());
@@ -130,7 +130,7 @@ TString TypeAndCollationTree::ToString() const {
 MultiBucket TypeAndCollationTree::ApplyCollations(MultiBucket const &key) const {
     std::vector<DataValue> const &buckets = key.GetBuckets();
     if (buckets.size() != m_root.size())
-        ThrowLogicException(s_sourceUnit, __LINE__, "in.GetBuckets().size() == tcTree.m_root.size()",
+        ThrowLogicException(s_sourceUnit, 133, "in.GetBuckets().size() == tcTree.m_root.size()",
                             LumoraError::MakeError(0x3B8F0D64, u"LogicException_LogicAssert_0x3B8F0D64"));
     MultiBucket out;
     for (std::size_t i = 0; i < buckets.size(); ++i)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test. Usage: scripts/test.sh [preset]
-# (default, asan, tsan or clang; default is "default").
+# (default, asan, tsan, clang, release-tests or clang-release; default is
+# "default").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"

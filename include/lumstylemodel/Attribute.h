@@ -1,6 +1,6 @@
 // Style rules and the rule store they come from.
 //
-//   RefCntPtr<Attribute> rule(MakeRefCnt<Format>(StyleContext(StyleElement(11)), StyleAttribute(4)));
+//   RefCntPtr<Attribute> rule(MakeRefCnt<Format>(StyleContext(StyleElementPane), StyleAttribute(4)));
 //   if (rule->IsFormat())
 //       rule->AsFormat()->GetColor();
 //   rule->AsEncoding();   // raises LogicException 0xF35C706C

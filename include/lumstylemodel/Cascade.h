@@ -13,10 +13,10 @@
 //   }
 //
 // Rules on ancestor elements apply to descendants with a lower element score,
-// following a fixed element tree rooted at element 58; elements 56, 57 and
-// values outside 0..59 are not in the tree and match nothing. The tree is
-// built on first use, safely under concurrent first calls, and only read
-// afterwards. SearchScore, ScoreComputer and AttributeCacheItem are plain
+// following a fixed element tree rooted at StyleElementRoot (StyleElements.h
+// lists it); StyleElementNone, StyleElementDetached and values outside 0..59
+// are not in the tree and match nothing. The tree is built on first use,
+// safely under concurrent first calls, and only read afterwards. SearchScore, ScoreComputer and AttributeCacheItem are plain
 // per-caller values: do not share one between threads.
 #pragma once
 
@@ -147,8 +147,8 @@ LUMSTYLEMODEL_API bool ShouldClearStyleProperty(int stylesLevel, Attribute const
 } // namespace StyleSearch
 
 // The elements ordered by depth in the element tree, shallowest first, ties by
-// value. Elements outside the tree (56, 57, any other value) count as depth -1
-// and come first.
+// value. Elements outside the tree (StyleElementNone, StyleElementDetached and
+// values outside 0..59) count as depth -1 and come first.
 LUMSTYLEMODEL_API std::vector<StyleElement> GetStyleElementTreeBFS(std::unordered_set<StyleElement> const &elements);
 
 // Hash of a (selector, property) cache key; agrees with SearchEqual. Reads the
@@ -166,9 +166,9 @@ struct LUMSTYLEMODEL_API SearchEqual {
 };
 
 // One entry of a cache of resolved rules: eight values whose meaning is the
-// caller's, and a shared reference to the rule. By default the element is 56
-// (outside the element tree), the property 179 (above every property the
-// library names), the other six values 0, and the rule empty.
+// caller's, and a shared reference to the rule. By default the element is
+// StyleElementNone (outside the element tree), the property
+// StyleAttributeBeyondNamed, the other six values 0, and the rule empty.
 class LUMSTYLEMODEL_API AttributeCacheItem {
 public:
     AttributeCacheItem() = default;
@@ -191,8 +191,8 @@ public:
     void SetRule(RefCntPtr<Attribute const> rule) { m_rule = std::move(rule); }
 
 private:
-    StyleElement m_element = StyleElement(56);
-    StyleAttribute m_attribute = StyleAttribute(179);
+    StyleElement m_element = StyleElementNone;
+    StyleAttribute m_attribute = StyleAttributeBeyondNamed;
     std::array<std::int32_t, 6> m_values{};
     RefCntPtr<Attribute const> m_rule;
 };

@@ -1,6 +1,6 @@
 // Encodings that give each data bucket its own colour or shape.
 //
-//   auto colors = MakeRefCnt<PaletteColorEncoding>(StyleContext(StyleElement(11)), StyleAttribute(4));
+//   auto colors = MakeRefCnt<PaletteColorEncoding>(StyleContext(StyleElementPane), StyleAttribute(4));
 //   MultiBucket east{DataValue(Collation(u"en_US"), u"East")};
 //   colors->SetMapEntry(east, ColorObject(255, 0, 0), true);
 //   colors->GetMapEntry(east);      // red

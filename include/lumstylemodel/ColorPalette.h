@@ -21,10 +21,17 @@
 
 class LUMSTYLEMODEL_API LumoraColorPalette {
 public:
-    // Flag bits tested by the palette lists of ColorPaletteLookup.
+    // Flag bits. The lookup sets sm_flagCustom itself; the palette lists of
+    // ColorPaletteLookup test the others.
     static constexpr int sm_flagCustom = 0x001;
     static constexpr int sm_flagNotQuantitative = 0x002;
     static constexpr int sm_flagNotCategorical = 0x004;
+    // Carried by built-in palettes for the application's own lists, as a pair
+    // like the map pair; the library tests neither (callers may mask by them).
+    static constexpr int sm_flagListPairA = 0x008;
+    static constexpr int sm_flagListPairB = 0x010;
+    // Both together exclude a palette from the map palettes; either alone
+    // excludes nothing.
     static constexpr int sm_flagMapPairA = 0x020;
     static constexpr int sm_flagMapPairB = 0x040;
     static constexpr int sm_flagNotCategoricalOrQuantitative = 0x080;

@@ -1,6 +1,6 @@
 // The rule kind that carries one typed style value, stored as text.
 //
-//   auto rule = MakeRefCnt<Format>(StyleContext(StyleElement(11)), StyleAttribute(4));
+//   auto rule = MakeRefCnt<Format>(StyleContext(StyleElementPane), StyleAttribute(4));
 //   rule->SetInt(-42);        // stored as "-42"
 //   rule->GetInt();           // -42
 //   rule->SetColor(ColorObject(255, 0, 0));

@@ -2,7 +2,7 @@
 // a highlight or text rule can be stored, cloned, visited and found in the
 // cascade like any other encoding.
 //
-//   auto text = MakeRefCnt<TextEncoding>(StyleContext(StyleElement(11)), StyleAttribute(60));
+//   auto text = MakeRefCnt<TextEncoding>(StyleContext(StyleElementPane), StyleAttribute(60));
 //   text->GetType();          // StyleEncodingTypeText
 //   text->IsCustomized();     // always true
 #pragma once

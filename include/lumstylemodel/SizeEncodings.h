@@ -1,8 +1,8 @@
 // Mark-size encodings: for a discrete field, for a continuous field, and the
 // continuous field's range and centre forms.
 //
-//   auto sizes = MakeRefCnt<CategoricalSizeEncoding>(selector, StyleAttribute(146), std::pair{4, 1});
-//   sizes->GetMinToMaxRatio();     // 0.25; twice that for any attribute but 146
+//   auto sizes = MakeRefCnt<CategoricalSizeEncoding>(selector, StyleAttributeLineSize, std::pair{4, 1});
+//   sizes->GetMinToMaxRatio();     // 0.25; twice that for any property but StyleAttributeLineSize
 //   auto range = MakeRefCnt<RangeSizeEncoding>(selector, StyleAttribute(7));
 //   range->SetCustomized(false);   // RangeSizeEncoding's own flag
 //
@@ -20,7 +20,7 @@
 class LUMSTYLEMODEL_API CategoricalSizeEncoding : public Encoding {
 public:
     // The ratio is range.second / range.first in single precision when
-    // range.first is 1 or more, else 0.1; doubled unless attribute is 146.
+    // range.first is 1 or more, else 0.1; doubled unless the property is StyleAttributeLineSize.
     CategoricalSizeEncoding(StyleContext const &styleContext, StyleAttribute attribute,
                             std::pair<int, int> const &range);
     CategoricalSizeEncoding(CategoricalSizeEncoding const &other);
@@ -47,7 +47,7 @@ private:
 
 class LUMSTYLEMODEL_API QuantitativeSizeEncoding : public Encoding {
 public:
-    // The ratio starts at 0.005 for attribute 146, else 0.01.
+    // The ratio starts at 0.005 for StyleAttributeLineSize, else 0.01.
     QuantitativeSizeEncoding(StyleContext const &styleContext, StyleAttribute attribute);
     QuantitativeSizeEncoding(QuantitativeSizeEncoding const &other);
 

@@ -1,7 +1,7 @@
 // The selector of the style model: where in a view a style is wanted, or where
 // a rule applies.
 //
-//   StyleContext query(StyleElement(11), FieldName(u"[Region]"), FieldType(1));
+//   StyleContext query(StyleElementPane, FieldName(u"[Region]"), FieldType(1));
 //   query.SetClass(u"highlighted");
 //   query == other;   // hashes first, then texts and field names
 //

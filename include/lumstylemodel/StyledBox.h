@@ -27,7 +27,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -223,25 +222,3 @@ private:
     bool m_hasFill = false;
     bool m_inner = false;
 };
-
-namespace lumstylemodel::detail {
-// The four operations of one per-location family that the Update operations
-// of StyledBox share their routine through.
-template <class Location, class Value>
-struct LocationFamily {
-    std::function<Value(Location)> getFunc;
-    std::function<bool(Location)> hasFunc;
-    std::function<bool(Location)> resetFunc;
-    std::function<void(Value, Location)> setFunc;
-};
-
-// The routine behind UpdateMargin, UpdatePadding and UpdateCornerRadius;
-// individual lists the locations that an update of location 0 clears.
-// Raises LogicException 0x3DA91D45 when one of the four operations is empty.
-LUMSTYLEMODEL_API bool UpdateLocationValue(LocationFamily<StyledBox::SideLocation, int> const &family,
-                                           std::vector<StyledBox::SideLocation> const &individual,
-                                           StyledBox::SideLocation location, int value);
-LUMSTYLEMODEL_API bool UpdateLocationValue(LocationFamily<StyledBox::CornerLocation, unsigned int> const &family,
-                                           std::vector<StyledBox::CornerLocation> const &individual,
-                                           StyledBox::CornerLocation location, unsigned int value);
-} // namespace lumstylemodel::detail

@@ -79,7 +79,9 @@ inline bool ScoreRule(std::int32_t stylesLevel, InheritanceCache inheritance, At
     score.SetImportant(rule.GetImportant());
     score.SetElementScore(SearchScore::sm_maximumElementScore - steps);
     StyleElement const element = selector.GetElement();
-    score.SetElementBeatsField(element == 5 || element == 6 || element == 7);
+    // Rules on the highlighted, hovered and selected marks outrank field-specific ones.
+    score.SetElementBeatsField(element == StyleElementHighlightedMark || element == StyleElementHoveredMark ||
+                               element == StyleElementSelectedMark);
     if (query.IsFieldSpecific())
         score.SetFieldScore(ruleNamesFields ? SearchScore::sm_exactMatchScore : SearchScore::sm_nearMatchScore);
     return true;

@@ -1,53 +1,21 @@
 #include "style/cascade/ElementTree.h"
 
-#include <initializer_list>
+#include <lumstylemodel/StyleElements.h>
 
 namespace lumstylemodel::detail {
-
-namespace {
-
-struct Family {
-    int parent;
-    std::initializer_list<int> children;
-};
-
-// Parent to children, shallowest parents first. Every element 0..55, 58 and
-// 59 appears exactly once as the root or a child.
-constexpr Family s_families[] = {
-    {58, {3, 52, 59}},
-    {52, {13, 51, 53}},
-    {13, {12, 14, 15, 28, 34, 50}},
-    {12, {11, 16, 17, 29, 31, 43, 45, 47, 54}},
-    {14, {36, 37, 38}},
-    {15, {48, 49}},
-    {28, {35}},
-    {11, {8, 10, 18, 19, 20, 24, 26, 27, 33, 39, 40, 41, 42}},
-    {29, {30}},
-    {43, {44}},
-    {45, {46}},
-    {54, {55}},
-    {8, {4}},
-    {10, {1, 21, 22, 23}},
-    {24, {25}},
-    {1, {2, 9}},
-    {4, {0, 5}},
-    {0, {32}},
-    {5, {6, 7}},
-};
-
-} // namespace
 
 ElementTree::ElementTree() {
     for (auto &row : m_distance)
         for (auto &cell : row)
             cell = -1;
+    // Edges come from the element table; the root is its own parent.
     bool isNode[sm_tableSize] = {};
-    for (Family const &family : s_families) {
-        isNode[family.parent] = true;
-        for (int child : family.children) {
-            m_distance[child][family.parent] = 1;
-            isNode[child] = true;
-        }
+    for (StyleElementInfo const &row : GetStyleElementTable()) {
+        if (!row.IsInTree())
+            continue;
+        isNode[row.element] = true;
+        if (row.element != row.parent)
+            m_distance[row.element][row.parent] = 1;
     }
 
     std::int8_t noAncestors[sm_tableSize];

@@ -2,8 +2,8 @@
 // how many parent steps apart.
 //
 //   auto const &tree = lumstylemodel::detail::ElementTree::Get();
-//   tree.Distance(StyleElement(32), StyleElement(12));   // 5
-//   tree.Distance(StyleElement(12), StyleElement(32));   // -1: not an ancestor
+//   tree.Distance(StyleElementMarkLabelLine, StyleElementView);   // 5
+//   tree.Distance(StyleElementView, StyleElementMarkLabelLine);   // -1: not an ancestor
 //
 // Built once, on the first call of Get (safe under concurrent first calls),
 // and only read afterwards.
@@ -16,11 +16,11 @@
 
 namespace lumstylemodel::detail {
 
-class LUMSTYLEMODEL_API ElementTree {
+class ElementTree {
 public:
     // Element values 0 .. sm_tableSize - 1 may be nodes; all others are not.
     static constexpr int sm_tableSize = 60;
-    static constexpr StyleElement sm_root = StyleElement(58);
+    static constexpr StyleElement sm_root = StyleElementRoot;
     // Rows and columns of the distance table: a power of two, so one compare
     // of the two values OR-ed together tells whether both are in range.
     static constexpr std::uint32_t sm_stride = 64;
@@ -43,7 +43,8 @@ public:
 
     // False for the properties that do not inherit from ancestor elements.
     static bool Inherits(StyleAttribute attribute) {
-        return attribute != 7 && attribute != 13 && attribute != 18 && attribute != 23;
+        return attribute != StyleAttributeBackground && attribute != StyleAttributeBorder &&
+               attribute != StyleAttributeMargin && attribute != StyleAttributePadding;
     }
 
 private:

@@ -3,7 +3,7 @@
 namespace {
 
 // The attribute whose size ratios are half those of every other attribute.
-constexpr StyleAttribute s_halvedRatioAttribute = StyleAttribute(146);
+constexpr StyleAttribute s_halvedRatioAttribute = StyleAttributeLineSize;
 
 double CategoricalRatio(StyleAttribute attribute, std::pair<int, int> const &range) {
     // Divided in single precision, so (3, 1) gives 0.3333333432674408, not 1/3 in double.

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <limits>
 
-using lumstylemodel::detail::LocationFamily;
 using lumstylemodel::detail::LocationValues;
 
 std::vector<StyledBox::SideLocation> const StyledBox::IndividualSides LUMSTYLEMODEL_LOAD_TIME_TABLE = {
@@ -19,37 +18,27 @@ std::vector<StyledBox::CornerLocation> const StyledBox::IndividualCorners LUMSTY
     CornerTopLeft, CornerTopRight, CornerBottomRight, CornerBottomLeft};
 
 namespace {
+// The routine behind UpdateMargin, UpdatePadding and UpdateCornerRadius: sets
+// the value and reports whether anything changed. An update of location 0
+// also clears every individual location (listed in `individual`).
 template <class Location, class Value>
-bool UpdateValue(LocationFamily<Location, Value> const &family, std::vector<Location> const &individual,
-                 Location location, Value value) {
-    if (!(family.getFunc && family.hasFunc && family.resetFunc && family.setFunc))
-        ThrowLogicException("main/style/StyledBox", 502, "GetFunc && HasFunc && ResetFunc && SetFunc",
-                            LumoraError::MakeError(0x3DA91D45, u"LogicException_LogicAssert_0x3DA91D45"));
-    bool const changed = family.getFunc(location) != value;
+bool UpdateValue(LocationValues<Location, Value> &values, std::vector<Location> const &individual, Location location,
+                 Value value) {
+    bool const changed = values.Effective(location, Value()) != value;
     if (location != 0) {
         if (!changed)
             return false;
-        family.setFunc(value, location);
+        values.Set(location, value);
         return true;
     }
-    if (!changed && std::none_of(individual.begin(), individual.end(), family.hasFunc))
+    bool const anyIndividual = std::any_of(individual.begin(), individual.end(),
+                                           [&values](Location each) { return values.Find(each) != nullptr; });
+    if (!changed && !anyIndividual)
         return false;
-    family.setFunc(value, location);
+    values.Set(location, value);
     for (Location each : individual)
-        family.resetFunc(each);
+        values.Remove(each);
     return true;
-}
-
-// The lambdas capture one reference, small enough for std::function to keep
-// without allocating.
-template <class Location, class Value>
-LocationFamily<Location, Value> FamilyOf(LocationValues<Location, Value> &values) {
-    return {
-        [&values](Location location) { return values.Effective(location, Value()); },
-        [&values](Location location) { return values.Find(location) != nullptr; },
-        [&values](Location location) { return values.Remove(location); },
-        [&values](Value value, Location location) { values.Set(location, value); },
-    };
 }
 
 template <class Location, class Value>
@@ -74,19 +63,6 @@ unsigned int WidthFromFloat(float width) {
 constexpr StyledBox::SideLocation s_all = StyledBox::SideAll;
 } // namespace
 
-namespace lumstylemodel::detail {
-bool UpdateLocationValue(LocationFamily<StyledBox::SideLocation, int> const &family,
-                         std::vector<StyledBox::SideLocation> const &individual, StyledBox::SideLocation location,
-                         int value) {
-    return UpdateValue(family, individual, location, value);
-}
-
-bool UpdateLocationValue(LocationFamily<StyledBox::CornerLocation, unsigned int> const &family,
-                         std::vector<StyledBox::CornerLocation> const &individual, StyledBox::CornerLocation location,
-                         unsigned int value) {
-    return UpdateValue(family, individual, location, value);
-}
-} // namespace lumstylemodel::detail
 
 StyledBox::StyledBox() {
     RefCntPtr<IPreferences> const prefs = SessionContext::Get().GetIPreferences();
@@ -143,7 +119,7 @@ void StyledBox::SetCornerRadius(unsigned int radius, CornerLocation corner) { m_
 bool StyledBox::ResetCornerRadius(CornerLocation corner) { return m_cornerRadii.Remove(corner); }
 void StyledBox::ResetCornerRadii() { RemoveAll(m_cornerRadii, IndividualCorners); }
 bool StyledBox::UpdateCornerRadius(CornerLocation corner, unsigned int radius) {
-    return lumstylemodel::detail::UpdateLocationValue(FamilyOf(m_cornerRadii), IndividualCorners, corner, radius);
+    return UpdateValue(m_cornerRadii, IndividualCorners, corner, radius);
 }
 
 int StyledBox::GetMargin(SideLocation side) const { return m_margins.Effective(side, 0); }
@@ -152,7 +128,7 @@ void StyledBox::SetMargin(int margin, SideLocation side) { m_margins.Set(side, m
 bool StyledBox::ResetMargin(SideLocation side) { return m_margins.Remove(side); }
 void StyledBox::ResetMargins() { RemoveAll(m_margins, IndividualSides); }
 bool StyledBox::UpdateMargin(SideLocation side, int margin) {
-    return lumstylemodel::detail::UpdateLocationValue(FamilyOf(m_margins), IndividualSides, side, margin);
+    return UpdateValue(m_margins, IndividualSides, side, margin);
 }
 
 int StyledBox::GetPadding(SideLocation side) const { return m_paddings.Effective(side, 0); }
@@ -161,7 +137,7 @@ void StyledBox::SetPadding(int padding, SideLocation side) { m_paddings.Set(side
 bool StyledBox::ResetPadding(SideLocation side) { return m_paddings.Remove(side); }
 void StyledBox::ResetPaddings() { RemoveAll(m_paddings, IndividualSides); }
 bool StyledBox::UpdatePadding(SideLocation side, int padding) {
-    return lumstylemodel::detail::UpdateLocationValue(FamilyOf(m_paddings), IndividualSides, side, padding);
+    return UpdateValue(m_paddings, IndividualSides, side, padding);
 }
 
 void StyledBox::SetFillColor(ColorObject const &color) {

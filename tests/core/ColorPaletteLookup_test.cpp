@@ -1,6 +1,8 @@
 #include <lumstylemodel/ColorPaletteLookup.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/LogicExceptionMatchers.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,28 +16,26 @@ namespace {
 // Hands out fixed choices: an identifier per role and a multi-ordinal list.
 class FixedProvider : public IColorPalettePreferenceProvider {
 public:
-    FixedProvider(std::map<DefaultPaletteType, std::u16string> ids = {}, std::vector<std::u16string> multi = {})
-        : m_ids(std::move(ids)), m_multi(std::move(multi)) {}
+    FixedProvider(std::map<DefaultPaletteType, std::u16string> ids = {}, std::vector<std::u16string> const &multi = {})
+        : m_ids(std::move(ids)) {
+        for (auto const &id : multi)
+            m_multi.push_back(ColorPaletteID(TString(id)));
+    }
 
     ColorPaletteID GetId(DefaultPaletteType role) const override {
         auto const found = m_ids.find(role);
         return found == m_ids.end() ? ColorPaletteID() : ColorPaletteID(TString(found->second));
     }
-    std::vector<ColorPaletteID> GetMultiOrdinalIDs() const override {
-        std::vector<ColorPaletteID> ids;
-        for (auto const &id : m_multi)
-            ids.emplace_back(TString(id));
-        return ids;
-    }
+    std::vector<ColorPaletteID> GetMultiOrdinalIDs() const override { return m_multi; }
 
 private:
     std::map<DefaultPaletteType, std::u16string> m_ids;
-    std::vector<std::u16string> m_multi;
+    std::vector<ColorPaletteID> m_multi;
 };
 
 std::unique_ptr<IColorPalettePreferenceProvider const> Provider(std::map<DefaultPaletteType, std::u16string> ids = {},
                                                                 std::vector<std::u16string> multi = {}) {
-    return std::make_unique<FixedProvider>(std::move(ids), std::move(multi));
+    return std::make_unique<FixedProvider>(std::move(ids), multi);
 }
 
 std::string Id(LumoraColorPalette const *palette) {
@@ -199,14 +199,8 @@ TEST(ColorPaletteLookupTest, CustomThemeFollowsItsBaseTheme) {
     EXPECT_EQ(Ids(lookup.GetDefaultMultiOrdinalPalettes(StyleThemeCustom)).front(), "multiordinal_blue");
 
     lookup.SetCustomThemeBaseTheme(StyleThemeCustom);
-    try {
-        lookup.GetDefaultOrdinalPalette(StyleThemeCustom);
-        FAIL() << "expected a LogicException";
-    } catch (LogicException const &e) {
-        EXPECT_EQ(e.GetMessage(), u"palette");
-        EXPECT_STREQ(e.GetFile(), "main/core/ColorPaletteLookup");
-        EXPECT_NE(e.GetErrorInfo().GetError().GetId(), 0u);
-    }
+    EXPECT_LOGIC_EXCEPTION(lookup.GetDefaultOrdinalPalette(StyleThemeCustom), "main/core/ColorPaletteLookup", 282,
+                           0x3C5A0E24, {.message = u"palette"});
     EXPECT_THROW(lookup.GetDefaultDivergingMiddleColor(StyleThemeCustom), LogicException);
     EXPECT_TRUE(lookup.GetDefaultMultiOrdinalPalettes(StyleThemeCustom).empty());
     EXPECT_THROW(lookup.GetDefaultNominalPalette(3, StyleTheme(42)), LogicException);

@@ -2,6 +2,9 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Preferences.h>
 
+#include "support/LogicExceptionMatchers.h"
+#include "support/SessionPreferences.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,22 +19,16 @@ std::string Id(LumoraColorPalette const *palette) {
 }
 
 // A session whose preferences the test fills, with a lookup that reads them.
-class ColorPalettePreferencesTest : public ::testing::Test {
+class ColorPalettePreferencesTest : public SessionPreferencesTest {
 protected:
-    void SetUp() override {
-        m_previous = SessionContext::Get().GetIPreferences();
-        m_prefs = MakeRefCnt<InMemoryPreferences>();
-        m_prefs->SetColorPaletteLookup(&m_lookup);
-        SessionContext::Get().SetIPreferences(m_prefs);
-    }
-    void TearDown() override { SessionContext::Get().SetIPreferences(m_previous); }
+    ColorPalettePreferencesTest() { m_prefs->SetColorPaletteLookup(&m_lookup); }
+    // The store outlives the lookup it points to.
+    ~ColorPalettePreferencesTest() override { m_prefs->SetColorPaletteLookup(nullptr); }
 
     void Set(char16_t const *key, char16_t const *value) { m_prefs->SetStringPreference(key, value); }
 
     SimpleColorPalettePreferenceProvider const m_provider{};
     ColorPaletteLookup m_lookup{std::make_unique<SimpleColorPalettePreferenceProvider>()};
-    RefCntPtr<InMemoryPreferences> m_prefs;
-    RefCntPtr<IPreferences> m_previous;
 };
 
 TEST_F(ColorPalettePreferencesTest, GetIdReadsTheRolesKey) {
@@ -55,13 +52,8 @@ TEST_F(ColorPalettePreferencesTest, EveryRoleHasItsOwnKey) {
 }
 
 TEST_F(ColorPalettePreferencesTest, GetIdOfAnUnknownRoleRaises) {
-    try {
-        m_provider.GetId(DefaultPaletteType(12));
-        FAIL() << "expected a LogicException";
-    } catch (LogicException const &e) {
-        EXPECT_EQ(e.GetMessage(), u"GetDefaultPaletteKeys().cend() != keyIter");
-        EXPECT_STREQ(e.GetFile(), "main/core/ColorPalettePreferenceProvider");
-    }
+    EXPECT_LOGIC_EXCEPTION(m_provider.GetId(DefaultPaletteType(12)), "main/core/ColorPalettePreferenceProvider", 13,
+                           0x3C5A0E25, {.message = u"GetDefaultPaletteKeys().cend() != keyIter"});
 }
 
 TEST_F(ColorPalettePreferencesTest, MultiOrdinalIDsSplitAtSemicolons) {

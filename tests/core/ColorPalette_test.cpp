@@ -1,15 +1,12 @@
 #include <lumstylemodel/ColorPalette.h>
-#include <lumstylemodel/detail/PaletteInterpolation.h>
 #include <lumstylemodel/foundation/Memory.h>
 #include <lumstylemodel/foundation/Preferences.h>
 
-#include "core/PaletteInterpolation.h"
+#include "support/SessionPreferences.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
-#include <random>
 #include <vector>
 
 namespace {
@@ -18,15 +15,9 @@ ColorObject const kBackground(12, 34, 56);
 
 // Installs preferences whose "color.black.background" is kBackground, so a
 // read past the end is told apart from any palette colour.
-class ColorPaletteTest : public ::testing::Test {
+class ColorPaletteTest : public SessionPreferencesTest {
 protected:
-    void SetUp() override {
-        m_previous = SessionContext::Get().GetIPreferences();
-        auto prefs = MakeRefCnt<InMemoryPreferences>();
-        prefs->SetColorPreference(u"color.black.background", kBackground);
-        SessionContext::Get().SetIPreferences(prefs);
-    }
-    void TearDown() override { SessionContext::Get().SetIPreferences(m_previous); }
+    ColorPaletteTest() { m_prefs->SetColorPreference(u"color.black.background", kBackground); }
 
     static LumoraColorPalette Make(std::vector<ColorObject> colors, int flags = 0,
                                    CoreData::StringId nameId = CoreData::StringIdNone) {
@@ -34,8 +25,6 @@ protected:
         palette.SetColors(std::move(colors));
         return palette;
     }
-
-    RefCntPtr<IPreferences> m_previous;
 };
 
 ColorObject const kRed(255, 0, 0);
@@ -105,39 +94,6 @@ TEST_F(ColorPaletteTest, ColourReadsAllocateNothing) {
     }
     EXPECT_EQ(TGetAllocationCount(), before);
     EXPECT_GT(sum, 0);
-}
-
-// The fast interpolation rounds channels itself instead of going through
-// the float constructor. They could only disagree within 3.1e-5 of a rounding
-// tie, so every float there is tried: between channels k and k + 1 a fraction
-// f gives the channel value k + f (in float), and stepping f through every
-// float near 0.5 reaches every float near k + 0.5.
-TEST(PaletteInterpolationTest, FastPathMatchesTheFloatConstructorAtEveryNearTie) {
-    using lumstylemodel::detail::InterpolateChannels;
-    using lumstylemodel::detail::InterpolateChannelsFast;
-    int tried = 0;
-    for (int k = 0; k < 255; ++k) {
-        ColorObject const pair[2] = {ColorObject(k, k, 255 - k), ColorObject(k + 1, k + 1, 254 - k)};
-        for (float f = 0.5f - 1e-4f; f <= 0.5f + 1e-4f; f = std::nextafter(f, 1.f), ++tried) {
-            ColorObject const expected = InterpolateChannels(pair[0], pair[1], f);
-            ASSERT_EQ(InterpolateChannelsFast(pair, f), expected) << "k " << k << " f " << f;
-        }
-    }
-    EXPECT_GT(tried, 255 * 1000);
-}
-
-TEST(PaletteInterpolationTest, FastPathMatchesTheFloatConstructorOnRandomRamps) {
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> channel(0, 255);
-    std::uniform_real_distribution<float> fraction(0.f, 1.f);
-    for (int i = 0; i < 200000; ++i) {
-        ColorObject const pair[2] = {ColorObject(channel(random), channel(random), channel(random)),
-                                     ColorObject(channel(random), channel(random), channel(random))};
-        float const f = i % 100 == 0 ? float(i % 3) / 2.f : fraction(random);
-        ASSERT_EQ(lumstylemodel::detail::InterpolateChannelsFast(pair, f),
-                  lumstylemodel::detail::InterpolateChannels(pair[0], pair[1], f))
-            << pair[0].String().ToUtf8() << " " << pair[1].String().ToUtf8() << " f " << f;
-    }
 }
 
 TEST_F(ColorPaletteTest, SetColorsCopiesMovesAndIgnoresItsOwnVector) {

@@ -2,6 +2,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 
 #include "support/DataKeys.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -65,12 +66,7 @@ TEST(TypeAndCollationTree, UnusableStringStopsTheWholeBuild) {
 
 TEST(TypeAndCollationTree, NullTupleRaisesWhileBuildingAndApplying) {
     MultiBucket const nullTuple{DataValue(RefCntPtr<Tuple>())};
-    try {
-        TypeAndCollationTree{nullTuple};
-        FAIL() << "no exception";
-    } catch (LogicException const &e) {
-        EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x00BF554Au);
-    }
+    EXPECT_LOGIC_EXCEPTION(TypeAndCollationTree{nullTuple}, "main/lumsys/RefCntPtr", 342, 0x00BF554A);
     TypeAndCollationTree const tree(MultiBucket{Tup({Str(u"a")})});
     EXPECT_THROW(tree.ApplyCollations(nullTuple), LogicException);
 }
@@ -95,26 +91,21 @@ TEST(TypeAndCollationTree, ApplyCollationsRejectsKeysOfAnotherShape) {
     struct Case {
         char const *name;
         MultiBucket key;
-        char const *message;
+        char16_t const *message;
+        int line;
         unsigned int id;
     };
     Case const cases[] = {
-        {"fewer buckets", MultiBucket{Str(u"a")}, "in.GetBuckets().size() == tcTree.m_root.size()", 0x3B8F0D64},
+        {"fewer buckets", MultiBucket{Str(u"a")}, u"in.GetBuckets().size() == tcTree.m_root.size()", 133, 0x3B8F0D64},
         {"more buckets", MultiBucket{Str(u"a"), Tup({Str(u"b"), Str(u"c")}), Str(u"d")},
-         "in.GetBuckets().size() == tcTree.m_root.size()", 0x3B8F0D64},
+         u"in.GetBuckets().size() == tcTree.m_root.size()", 133, 0x3B8F0D64},
         {"shorter tuple", MultiBucket{Str(u"a"), Tup({Str(u"b")})},
-         "dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()", 0x5C2E91A7},
+         u"dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()", 89, 0x5C2E91A7},
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            tree.ApplyCollations(c.key);
-            ADD_FAILURE() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_EQ(Utf8(e.GetMessage()), c.message);
-            EXPECT_STREQ(e.GetFile(), "main/data/TypeAndCollationTree");
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), c.id);
-        }
+        EXPECT_LOGIC_EXCEPTION(tree.ApplyCollations(c.key), "main/data/TypeAndCollationTree", c.line, c.id,
+                               {.message = c.message});
     }
 }
 

@@ -1,6 +1,8 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/RefCnt.h>
 
+#include "support/LogicExceptionMatchers.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -67,15 +69,8 @@ TEST(RefCntTest, ConvertsFromDerivedAndAdoptsRawPointers) {
 
 TEST(RefCntTest, DereferencingAnEmptyPointerRaises) {
     RefCntPtr<Counted> empty;
-    try {
-        (void)empty->value;
-        FAIL() << "no exception";
-    } catch (LogicException const &e) {
-        EXPECT_EQ(e.GetMessage(), u"Null pointer dereferenced");
-        EXPECT_EQ(e.GetLine(), 342);
-        EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x00BF554Au);
-        EXPECT_EQ(e.GetErrorInfo().GetError().GetName(), u"LogicException_LogicAssert_0x00BF554A");
-    }
+    EXPECT_LOGIC_EXCEPTION((void)empty->value, "main/lumsys/RefCntPtr", 342, 0x00BF554A,
+                           {.message = u"Null pointer dereferenced", .name = u"LogicException_LogicAssert_0x00BF554A"});
     EXPECT_THROW(*RefCntPtr<Counted>(nullptr), LumoraException);
 }
 

@@ -2,32 +2,16 @@
 #include <lumstylemodel/Encoding.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/LogicExceptionMatchers.h"
+#include "support/PlainRules.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-// The smallest concrete rule of each kind, so the base behaviour can be tested
-// on its own.
-class PlainRule : public Attribute {
-public:
-    using Attribute::Attribute;
-    Attribute *Clone() const override { return new PlainRule(*this); }
-    bool IsFormat() const override { return true; }
-    bool IsEncoding() const override { return false; }
-};
-
-class PlainEncoding : public Encoding {
-public:
-    PlainEncoding(StyleContext const &context, StyleAttribute attribute) : Encoding(context, attribute) {}
-    Attribute *Clone() const override { return new PlainEncoding(*this); }
-    StyleEncodingType GetType() const override { return StyleEncodingTypeText; }
-    void Accept(ConstEncodingVisitor &) const override {}
-    void Accept(EncodingVisitor &) override {}
-};
-
-StyleContext const s_selector(StyleElement(11), FieldName(u"[Region]"), FieldTypeAny);
+StyleContext const s_selector(StyleElementPane, FieldName(u"[Region]"), FieldTypeAny);
 
 TEST(AttributeTest, EqualityIgnoresTheKind) {
     auto rule = MakeRefCnt<PlainRule>(s_selector, StyleAttribute(4));
@@ -97,16 +81,12 @@ TEST(AttributeTest, WrongKindCastsRaiseTheirOwnErrors) {
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.call();
-            ADD_FAILURE() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_EQ(e.GetMessage(), c.message);
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), c.id);
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetName(), c.errorName);
-            EXPECT_EQ(e.GetErrorInfo().GetSource(), 2);
-            EXPECT_EQ(e.GetErrorInfo().GetStatusCode(), grpc::UNKNOWN);
-        }
+        // Raised without a source location.
+        EXPECT_LOGIC_EXCEPTION(c.call(), "", 0, c.id,
+                               {.message = c.message,
+                                .name = c.errorName,
+                                .source = TError::ErrorSourceUsage,
+                                .status = grpc::UNKNOWN});
     }
     EXPECT_EQ(mutableEncoding.AsEncoding(), encoding.get());
     EXPECT_EQ(constEncoding.AsEncoding(), encoding.get());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <map>
 #include <optional>
@@ -18,7 +19,10 @@ namespace {
 // A selector written as designated initializers; unset parts are left open.
 struct Sel {
     int element = 11;
-    std::vector<char16_t const *> fields = {};
+    // Up to two field names; a fixed array keeps the tables of selectors free
+    // of heap storage (g++ 12 at -O3 misreads vectors in large aggregate
+    // tables as maybe-uninitialized).
+    std::array<char16_t const *, 2> fields = {};
     int dataClass = 0;
     int pseudo = 0;
     int fieldType = 3;
@@ -29,7 +33,8 @@ struct Sel {
     StyleContext Make() const {
         std::vector<FieldName> names;
         for (char16_t const *field : fields)
-            names.emplace_back(field);
+            if (field)
+                names.emplace_back(field);
         StyleContext context(StyleElement(element), names, FieldType(fieldType));
         context.SetDataClass(StyleDataClass(dataClass));
         context.SetPseudoClass(StylePseudoClass(pseudo));

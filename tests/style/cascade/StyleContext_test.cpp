@@ -1,6 +1,8 @@
 #include <lumstylemodel/StyleContext.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/LogicExceptionMatchers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,14 +170,8 @@ TEST(StyleContextTest, LegendConversions) {
 TEST(StyleContextTest, OutOfRangeLegendTypeRaises) {
     for (int type : {6, -1, 1000}) {
         SCOPED_TRACE(type);
-        try {
-            StyleContext::ConvertLegendTypeToStyleContextID(LegendType::Enum(type));
-            FAIL() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_STREQ(e.GetFile(), "main/style/StyleContext");
-            EXPECT_EQ(e.GetLine(), 308);
-            EXPECT_EQ(e.GetMessage(), u"Unhandled legend type");
-        }
+        EXPECT_LOGIC_EXCEPTION(StyleContext::ConvertLegendTypeToStyleContextID(LegendType::Enum(type)),
+                               "main/style/StyleContext", 308, 0, {.message = u"Unhandled legend type"});
     }
 }
 

@@ -1,5 +1,7 @@
 #include <lumstylemodel/AxisSpaceEncoding.h>
 
+#include "support/EncodingKinds.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,6 +103,46 @@ TEST(TickSpacingUnitsToDatePeriodType, OneToElevenShiftDownEverythingElseIsZero)
         int const expected = units >= 1 && units <= 11 ? units - 1 : 0;
         EXPECT_EQ(TickSpacingUnitsToDatePeriodType(TickSpacingUnits(units)), expected);
     }
+}
+
+using testencodings::Change;
+using testencodings::Maker;
+using testencodings::s_nothing;
+
+TEST(AxisTickMarkSpaceEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeSpace); }
+
+TEST(AxisTickMarkSpaceEncoding, CustomizedRules) {
+    DataValue const number = DataValue::MakeInt(5);
+    std::vector<testencodings::Customization> rows;
+    rows.insert(
+        rows.end(),
+        {
+            {"axis: new", Maker<Axis>(), s_nothing, false},
+            {"axis: major spacing", Maker<Axis>(), Change<Axis>([=](Axis &e) { e.SetMajorSpacing(number); }), true},
+            {"axis: minor spacing", Maker<Axis>(), Change<Axis>([=](Axis &e) { e.SetMinorSpacing(number); }), true},
+            {"axis: major hidden", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetMajorShow(false); }), true},
+            {"axis: minor hidden", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetMinorShow(false); }), true},
+            {"axis: reversed", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetReverse(true); }), true},
+            {"axis: zero not included", Maker<Axis>(),
+             Change<Axis>([](Axis &e) { e.SetDomainExpandIncludeZero(false); }), true},
+            {"axis: folded", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetFoldAxis(AxisFoldState(1)); }), true},
+            {"axis: range type", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetRangeType(AxisRangeType(2)); }), true},
+            {"axis: scale type", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetScaleType(ScaleType(1)); }), true},
+            {"axis: fixed range", Maker<Axis>(), Change<Axis>([=](Axis &e) {
+                 e.SetFixedRange({number, number});
+             }),
+             false},
+            {"axis: major origin", Maker<Axis>(), Change<Axis>([=](Axis &e) { e.SetMajorOrigin(number); }), false},
+            {"axis: minor origin", Maker<Axis>(), Change<Axis>([=](Axis &e) { e.SetMinorOrigin(number); }), false},
+            {"axis: units", Maker<Axis>(), Change<Axis>([](Axis &e) {
+                 e.SetMajorUnits(TickSpacingUnits(3));
+                 e.SetMinorUnits(TickSpacingUnits(4));
+             }),
+             false},
+            {"axis: projection", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetProjection(u"albers"); }), false},
+        });
+
+    testencodings::ExpectCustomizedRules(rows);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 
+#include "support/EncodingKinds.h"
 #include "support/DataKeys.h"
 #include "support/LogCapture.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -208,13 +210,16 @@ TEST_F(Rekeying, FailedRekeyingLeavesEncodingAsItWas) {
     struct Case {
         char const *name;
         MultiBucket odd;
-        char const *message;
+        char16_t const *message;
+        int line;
+        unsigned int id;
     };
+    // Raised by the type and collation tree of the new collation.
     Case const cases[] = {
         {"other bucket count", MultiBucket{Str(u"z", u"en"), DataValue::MakeInt(1)},
-         "in.GetBuckets().size() == tcTree.m_root.size()"},
+         u"in.GetBuckets().size() == tcTree.m_root.size()", 133, 0x3B8F0D64},
         {"other tuple length", MultiBucket{Tup({Str(u"z", u"en"), DataValue::MakeInt(1)})},
-         "dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()"},
+         u"dv.GetTuple()->GetSize() == typeAndCollation.tuple.size()", 89, 0x5C2E91A7},
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,12 +235,8 @@ TEST_F(Rekeying, FailedRekeyingLeavesEncodingAsItWas) {
         std::size_t const logged = m_log.Entries().size();
 
         for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                colors->SetMapEntry(query, s_blue, true);
-                ADD_FAILURE() << "no exception";
-            } catch (LogicException const &e) {
-                EXPECT_EQ(e.GetMessage().ToUtf8(), c.message);
-            }
+            EXPECT_LOGIC_EXCEPTION(colors->SetMapEntry(query, s_blue, true), "main/data/TypeAndCollationTree", c.line,
+                                   c.id, {.message = c.message});
             EXPECT_EQ(colors->GetMapping().size(), 2u);
             EXPECT_TRUE(colors->GetMapping().contains(stored));
             EXPECT_FALSE(colors->IsCustomized());
@@ -284,5 +285,9 @@ TEST_F(Rekeying, SteadyStateLookupAllocatesNothing) {
     }
     EXPECT_EQ(TGetAllocationCount(), before);
 }
+
+TEST(PaletteColorEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypePaletteColor); }
+
+TEST(ShapeEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeShape); }
 
 } // namespace

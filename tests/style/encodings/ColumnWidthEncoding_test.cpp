@@ -1,5 +1,7 @@
 #include <lumstylemodel/ColumnWidthEncoding.h>
 
+#include "support/EncodingKinds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,14 @@ TEST(ColumnWidthEncoding, EqualityIgnoresInsertionOrder) {
     right.ClearWidthOverride(1);
     right.SetWidthOverride(5, 10);
     EXPECT_TRUE(left != right);
+}
+
+TEST(ColumnWidthEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeColumnWidth); }
+
+TEST(ColumnWidthEncoding, CustomizedRules) {
+    testencodings::ExpectCustomizedRules({
+        {"column width: new", testencodings::Maker<ColumnWidthEncoding>(), testencodings::s_nothing, true},
+    });
 }
 
 } // namespace

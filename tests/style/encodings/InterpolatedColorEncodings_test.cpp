@@ -1,5 +1,7 @@
 #include <lumstylemodel/InterpolatedColorEncodings.h>
 
+#include "support/EncodingKinds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,71 @@ TEST(CustomInterpolatedColorEncoding, OwnsItsPalette) {
     EXPECT_TRUE(clone.IsRampAutomatic());
     EXPECT_EQ(custom->GetPalette().GetNumColors(), 2);
     EXPECT_EQ(custom->GetPalette().GetPaletteId(), ColorPaletteID(u"mine"));
+}
+
+using testencodings::Change;
+using testencodings::Customization;
+using testencodings::Maker;
+using testencodings::s_nothing;
+using testencodings::TwoColorRamp;
+
+TEST(InterpolatedColorEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeInterpolatedColor); }
+
+TEST(CustomInterpolatedColorEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeCustomInterpolatedColor); }
+
+// The rules shared by plain and custom ramps.
+void AddRampRules(std::vector<Customization> &rows, std::function<RefCntPtr<Encoding>()> make) {
+    using R = InterpolatedColorEncoding;
+    DataValue const number = DataValue::MakeReal(2.5);
+    DataValue const special = DataValue::MakeSpecial(DataValueTypes::SpecialAll, DataTypeReal);
+    rows.insert(
+        rows.end(),
+        {
+            {"ramp: new", make, s_nothing, false},
+            {"ramp: reversed", make, Change<R>([](R &e) { e.SetReversed(true); }), true},
+            {"ramp: one step", make, Change<R>([](R &e) { e.SetNumSteps(1); }), true},
+            {"ramp: negative steps", make, Change<R>([](R &e) { e.SetNumSteps(-3); }), false},
+            {"ramp: fixed min", make, Change<R>([=](R &e) { e.SetFixedMin(number); }), true},
+            {"ramp: special min", make, Change<R>([=](R &e) { e.SetFixedMin(special); }), false},
+            {"ramp: fixed max", make, Change<R>([=](R &e) { e.SetFixedMax(number); }), true},
+            {"ramp: fixed max reset", make, Change<R>([=](R &e) {
+                 e.SetFixedMax(number);
+                 e.ResetFixedMax();
+             }),
+             false},
+            {"ramp: fixed center", make, Change<R>([=](R &e) { e.SetFixedCenter(number); }), true},
+            {"ramp: not center symmetric", make, Change<R>([](R &e) { e.SetCenterSymmetric(false); }), true},
+            {"ramp: totals inclusion 0", make, Change<R>([](R &e) { e.SetTotalsInclusion(TotalsInclusion(0)); }), true},
+            {"ramp: totals inclusion 2", make, Change<R>([](R &e) { e.SetTotalsInclusion(TotalsInclusion(2)); }), true},
+        });
+}
+
+TEST(InterpolatedColorEncoding, CustomizedRules) {
+    using R = InterpolatedColorEncoding;
+    using C = CustomInterpolatedColorEncoding;
+    std::vector<Customization> rows;
+    AddRampRules(rows, Maker<R>());
+    AddRampRules(rows, Maker<C>());
+    rows.insert(rows.end(), {
+                                {"plain ramp: palette id", Maker<R>(),
+                                 Change<R>([](R &e) { e.SetPaletteId(ColorPaletteID(u"blue_10_0")); }), true},
+                                {"plain ramp: palette id, then ResetRamp", Maker<R>(), Change<R>([](R &e) {
+                                     e.SetPaletteId(ColorPaletteID(u"blue_10_0"));
+                                     e.ResetRamp();
+                                 }),
+                                 false},
+                                {"custom ramp: palette id only", Maker<C>(),
+                                 Change<C>([](C &e) { e.SetPaletteId(ColorPaletteID(u"blue_10_0")); }), false},
+                                {"custom ramp: palette with colours", Maker<C>(),
+                                 Change<C>([](C &e) { e.SetPalette(TwoColorRamp()); }), true},
+                                {"custom ramp: palette, then ResetRamp", Maker<C>(), Change<C>([](C &e) {
+                                     e.SetPalette(TwoColorRamp());
+                                     e.ResetRamp();
+                                 }),
+                                 false},
+                            });
+
+    testencodings::ExpectCustomizedRules(rows);
 }
 
 } // namespace

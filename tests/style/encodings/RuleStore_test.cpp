@@ -2,28 +2,13 @@
 #include <lumstylemodel/RuleStore.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/PlainRules.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class PlainRule : public Attribute {
-public:
-    using Attribute::Attribute;
-    Attribute *Clone() const override { return new PlainRule(*this); }
-    bool IsFormat() const override { return true; }
-    bool IsEncoding() const override { return false; }
-};
-
-class PlainEncoding : public Encoding {
-public:
-    PlainEncoding(StyleContext const &context, StyleAttribute attribute) : Encoding(context, attribute) {}
-    Attribute *Clone() const override { return new PlainEncoding(*this); }
-    StyleEncodingType GetType() const override { return StyleEncodingTypeText; }
-    void Accept(ConstEncodingVisitor &) const override {}
-    void Accept(EncodingVisitor &) override {}
-};
-
-StyleContext const s_selector(StyleElement(11), FieldName(u"[Region]"), FieldTypeAny);
+StyleContext const s_selector(StyleElementPane, FieldName(u"[Region]"), FieldTypeAny);
 
 class StylesAdapterTest : public testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include <lumstylemodel/SizeEncodings.h>
 
+#include "support/EncodingKinds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +63,53 @@ TEST(RangeSizeEncoding, ClonesKeepBothCustomizedFlags) {
     auto &clone = static_cast<RangeSizeEncoding &>(*copy);
     EXPECT_TRUE(clone.IsCustomized());
     EXPECT_FALSE(clone.QuantitativeSizeEncoding::IsCustomized());
+}
+
+using testencodings::Change;
+using testencodings::Maker;
+using testencodings::s_nothing;
+
+TEST(CategoricalSizeEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeCategoricalSize); }
+
+TEST(QuantitativeSizeEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeQuantitativeSize); }
+
+TEST(RangeSizeEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeRangeSize); }
+
+TEST(CenterSizeEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeCenterSize); }
+
+TEST(SizeEncodings, CustomizedRules) {
+    DataValue const number = DataValue::MakeInt(5);
+    std::vector<testencodings::Customization> rows;
+    using Cat = CategoricalSizeEncoding;
+    using Q = QuantitativeSizeEncoding;
+    rows.insert(rows.end(),
+                {
+                    {"categorical size: new", Maker<Cat>(std::pair{1, 2}), s_nothing, true},
+                    {"categorical size: settings", Maker<Cat>(std::pair{1, 2}), Change<Cat>([](Cat &e) {
+                         e.SetReversed(true);
+                         e.SetMinToMaxRatio(0.7);
+                     }),
+                     true},
+                    {"categorical size: cleared", Maker<Cat>(std::pair{1, 2}),
+                     Change<Cat>([](Cat &e) { e.SetCustomized(false); }), false},
+                    {"quantitative size: new", Maker<Q>(), s_nothing, true},
+                    {"quantitative size: settings", Maker<Q>(), Change<Q>([=](Q &e) {
+                         e.SetFixedMin(number);
+                         e.SetFromZero(true);
+                         e.SetReversed(true);
+                     }),
+                     true},
+                    {"quantitative size: cleared", Maker<Q>(), Change<Q>([](Q &e) { e.SetCustomized(false); }), false},
+                    {"range size: inherited flag cleared", Maker<RangeSizeEncoding>(),
+                     Change<Q>([](Q &e) { e.SetCustomized(false); }), true},
+                    {"range size: own flag cleared", Maker<RangeSizeEncoding>(),
+                     Change<RangeSizeEncoding>([](RangeSizeEncoding &e) { e.SetCustomized(false); }), false},
+                    {"center size: inherited flag cleared", Maker<CenterSizeEncoding>(),
+                     Change<Q>([](Q &e) { e.SetCustomized(false); }), true},
+                    {"center size: own flag cleared", Maker<CenterSizeEncoding>(),
+                     Change<CenterSizeEncoding>([](CenterSizeEncoding &e) { e.SetCustomized(false); }), false},
+                });
+    testencodings::ExpectCustomizedRules(rows);
 }
 
 } // namespace

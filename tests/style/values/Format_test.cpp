@@ -1,6 +1,8 @@
 #include <lumstylemodel/Format.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/LogicExceptionMatchers.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -44,13 +46,7 @@ TEST_F(FormatTest, StartsEmptyAndIsAFormat) {
     Attribute const &constRule = *format;
     EXPECT_EQ(rule.AsFormat(), format.get());
     EXPECT_EQ(constRule.AsFormat(), format.get());
-    try {
-        constRule.AsEncoding();
-        FAIL() << "AsEncoding returned";
-    } catch (LogicException const &e) {
-        EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x51B69139u);
-        EXPECT_STREQ(e.what(), "incorrectly expecting Encoding");
-    }
+    EXPECT_LOGIC_EXCEPTION(constRule.AsEncoding(), "", 0, 0x51B69139, {.message = u"incorrectly expecting Encoding"});
     EXPECT_THROW(rule.AsEncoding(), LogicException);
 }
 

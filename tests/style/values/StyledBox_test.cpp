@@ -3,6 +3,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 
+#include "support/LogicExceptionMatchers.h"
 #include "support/SessionPreferences.h"
 
 #include <gtest/gtest.h>
@@ -259,47 +260,6 @@ TEST(StyledBoxTest, UpdateAllocatesNothing) {
     EXPECT_EQ(TGetAllocationCount(), before);
 }
 
-TEST(StyledBoxTest, UpdateRoutineRaisesWhenAnOperationIsMissing) {
-    using Family = lumstylemodel::detail::LocationFamily<Side, int>;
-    Family const complete{
-        [](Side) { return 0; },
-        [](Side) { return false; },
-        [](Side) { return false; },
-        [](int, Side) {},
-    };
-    Family withoutGet = complete;
-    withoutGet.getFunc = nullptr;
-    Family withoutHas = complete;
-    withoutHas.hasFunc = nullptr;
-    Family withoutReset = complete;
-    withoutReset.resetFunc = nullptr;
-    Family withoutSet = complete;
-    withoutSet.setFunc = nullptr;
-
-    EXPECT_TRUE(lumstylemodel::detail::UpdateLocationValue(complete, StyledBox::IndividualSides, Side(1), 3));
-    for (Family const *family : {&withoutGet, &withoutHas, &withoutReset, &withoutSet}) {
-        try {
-            lumstylemodel::detail::UpdateLocationValue(*family, StyledBox::IndividualSides, Side(1), 3);
-            ADD_FAILURE() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_STREQ(e.GetFile(), "main/style/StyledBox");
-            EXPECT_EQ(e.GetLine(), 502);
-            EXPECT_EQ(e.GetMessage(), TString(u"GetFunc && HasFunc && ResetFunc && SetFunc"));
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x3DA91D45u);
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetName(), TString(u"LogicException_LogicAssert_0x3DA91D45"));
-        }
-    }
-
-    lumstylemodel::detail::LocationFamily<Corner, unsigned> corners{
-        [](Corner) { return 0u; },
-        [](Corner) { return false; },
-        nullptr,
-        [](unsigned, Corner) {},
-    };
-    EXPECT_THROW(lumstylemodel::detail::UpdateLocationValue(corners, StyledBox::IndividualCorners, Corner(0), 1u),
-                 LogicException);
-}
-
 TEST(StyledBoxTest, FillColourSetsHasFillFromAlpha) {
     StyledBox box = EmptyBox();
     EXPECT_FALSE(box.GetHasFill());
@@ -498,25 +458,17 @@ TEST_F(StyledBoxPrefsTest, DefaultConstructorWithUnknownOrMissingPreferences) {
     EXPECT_FALSE(unknown.GetHasFill());
 }
 
-void ExpectNullPreferencesError(std::function<void()> const &action) {
-    try {
-        action();
-        ADD_FAILURE() << "no exception";
-    } catch (LogicException const &e) {
-        EXPECT_EQ(e.GetMessage(), TString(u"Null pointer dereferenced"));
-        EXPECT_EQ(e.GetErrorInfo().GetError().GetId(), 0x00BF554Au);
-        EXPECT_EQ(e.GetErrorInfo().GetError().GetName(), TString(u"LogicException_LogicAssert_0x00BF554A"));
-    }
-}
-
 TEST_F(StyledBoxPrefsTest, WithoutASessionStoreThePreferenceReadersRaise) {
     RemoveSessionPreferences();
-    ExpectNullPreferencesError([] { StyledBox const box; });
+    // Each reader dereferences the empty store pointer.
+    EXPECT_LOGIC_EXCEPTION(StyledBox const box, "main/lumsys/RefCntPtr", 342, 0x00BF554A,
+                           {.message = u"Null pointer dereferenced", .name = u"LogicException_LogicAssert_0x00BF554A"});
 
     StyledBox box = EmptyBox();
     box.SetMargin(3, StyledBox::SideAll);
     StyledBox const before = box;
-    ExpectNullPreferencesError([&box] { box.LoadFromPrefs(u"cell", u"header"); });
+    EXPECT_LOGIC_EXCEPTION(box.LoadFromPrefs(u"cell", u"header"), "main/lumsys/RefCntPtr", 342, 0x00BF554A,
+                           {.message = u"Null pointer dereferenced", .name = u"LogicException_LogicAssert_0x00BF554A"});
     EXPECT_TRUE(box == before);
 }
 

@@ -1,5 +1,11 @@
-// The twelve encoding kinds side by side: type tags, visitor slots, clones and
-// what counts as customized.
+// The twelve encoding kinds side by side, for the tests of each kind's own
+// header: a table of every kind (made with some settings moved from their
+// defaults), and the checks every kind must pass against all the others.
+//
+//   TEST(TextEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeText); }
+//   TEST(TextEncoding, CustomizedRules) { testencodings::ExpectCustomizedRules({{"text: new", ...}}); }
+#pragma once
+
 #include <lumstylemodel/AxisSpaceEncoding.h>
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColumnWidthEncoding.h>
@@ -10,12 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace {
+namespace testencodings {
 
-StyleContext const s_selector(StyleElement(11), FieldName(u"[Sales]"), FieldType(4));
+inline StyleContext const s_selector(StyleElement(11), FieldName(u"[Sales]"), FieldType(4));
 
 template <class T>
 T &As(Encoding &encoding) {
@@ -32,7 +39,7 @@ std::function<RefCntPtr<Encoding>()> Maker(Extra... extra) {
     return [=] { return RefCntPtr<Encoding>(MakeRefCnt<T>(s_selector, StyleAttribute(4), extra...)); };
 }
 
-LumoraColorPalette TwoColorRamp() {
+inline LumoraColorPalette TwoColorRamp() {
     LumoraColorPalette palette(ColorPaletteID(u"ramp"), ColorPaletteTypeOrderedSequential, CoreData::StringIdNone);
     palette.AddColor(ColorObject(0, 0, 0));
     palette.AddColor(ColorObject(255, 0, 0));
@@ -95,7 +102,7 @@ struct Kind {
     std::function<bool(Encoding const &, Encoding const &)> sameSettings;
 };
 
-std::vector<Kind> AllKinds() {
+inline std::vector<Kind> AllKinds() {
     auto const plain = [](Encoding const &, Encoding const &) { return true; };
     return {
         {"PaletteColorEncoding",
@@ -224,75 +231,71 @@ std::vector<Kind> AllKinds() {
     };
 }
 
-TEST(EncodingKinds, TypeVisitorSlotAndClone) {
+inline Kind const &FindKind(std::vector<Kind> const &kinds, StyleEncodingType type) {
+    for (Kind const &kind : kinds)
+        if (kind.type == type)
+            return kind;
+    throw std::invalid_argument("no such encoding kind in the table");
+}
+
+// The kind's type tag, visitor slot (through every visitor) and clone, and
+// which kinds and field types it is compatible with.
+inline void ExpectKindContract(StyleEncodingType type) {
     std::vector<Kind> const kinds = AllKinds();
     ASSERT_EQ(kinds.size(), 12u);
-    for (Kind const &kind : kinds) {
-        SCOPED_TRACE(kind.name);
-        RefCntPtr<Encoding> const encoding = kind.make();
-        encoding->SetImportant(true);
-        EXPECT_EQ(encoding->GetType(), kind.type);
+    Kind const &kind = FindKind(kinds, type);
+    SCOPED_TRACE(kind.name);
 
-        Recorder mutableVisitor;
-        encoding->Accept(mutableVisitor);
-        ConstRecorder constVisitor;
-        static_cast<Encoding const &>(*encoding).Accept(constVisitor);
-        EXPECT_EQ(mutableVisitor.visited, std::vector<std::string>{kind.slot});
-        EXPECT_EQ(constVisitor.visited, std::vector<std::string>{kind.slot});
+    RefCntPtr<Encoding> const encoding = kind.make();
+    encoding->SetImportant(true);
+    EXPECT_EQ(encoding->GetType(), kind.type);
 
-        // Colour visitors see palette maps and plain ramps only.
-        std::vector<std::string> const colorSlot =
-            kind.slot == std::string("palette") || kind.slot == std::string("ramp")
-                ? std::vector<std::string>{kind.slot}
-                : std::vector<std::string>{};
-        ColorRecorder colorVisitor;
-        encoding->Accept(colorVisitor);
-        ConstColorRecorder constColorVisitor;
-        static_cast<Encoding const &>(*encoding).Accept(constColorVisitor);
-        EXPECT_EQ(colorVisitor.visited, colorSlot);
-        EXPECT_EQ(constColorVisitor.visited, colorSlot);
+    Recorder mutableVisitor;
+    encoding->Accept(mutableVisitor);
+    ConstRecorder constVisitor;
+    static_cast<Encoding const &>(*encoding).Accept(constVisitor);
+    EXPECT_EQ(mutableVisitor.visited, std::vector<std::string>{kind.slot});
+    EXPECT_EQ(constVisitor.visited, std::vector<std::string>{kind.slot});
 
-        RefCntPtr<Attribute> const copy(encoding->Clone());
-        ASSERT_NE(copy.get(), encoding.get());
-        Encoding &clone = *copy->AsEncoding();
-        EXPECT_EQ(clone.GetType(), kind.type);
-        EXPECT_TRUE(static_cast<Attribute const &>(clone) == *encoding);
-        EXPECT_TRUE(kind.sameSettings(clone, *encoding));
-        clone.SetImportant(false);
-        EXPECT_TRUE(encoding->GetImportant());
+    // Colour visitors see palette maps and plain ramps only.
+    std::vector<std::string> const colorSlot = kind.slot == std::string("palette") || kind.slot == std::string("ramp")
+                                                   ? std::vector<std::string>{kind.slot}
+                                                   : std::vector<std::string>{};
+    ColorRecorder colorVisitor;
+    encoding->Accept(colorVisitor);
+    ConstColorRecorder constColorVisitor;
+    static_cast<Encoding const &>(*encoding).Accept(constColorVisitor);
+    EXPECT_EQ(colorVisitor.visited, colorSlot);
+    EXPECT_EQ(constColorVisitor.visited, colorSlot);
+
+    RefCntPtr<Attribute> const copy(encoding->Clone());
+    ASSERT_NE(copy.get(), encoding.get());
+    Encoding &clone = *copy->AsEncoding();
+    EXPECT_EQ(clone.GetType(), kind.type);
+    EXPECT_TRUE(static_cast<Attribute const &>(clone) == *encoding);
+    EXPECT_TRUE(kind.sameSettings(clone, *encoding));
+    clone.SetImportant(false);
+    EXPECT_TRUE(encoding->GetImportant());
+
+    // The same kind only, except that a custom ramp also takes a plain one.
+    RefCntPtr<Encoding> const asking = kind.make();
+    EXPECT_TRUE(asking->HasCompatibleType(asking.get()));
+    for (Kind const &other : kinds) {
+        SCOPED_TRACE(std::string("asked about ") + other.name);
+        bool expected = kind.type == other.type;
+        if (kind.type == StyleEncodingTypeCustomInterpolatedColor)
+            expected = expected || other.type == StyleEncodingTypeInterpolatedColor;
+        EXPECT_EQ(asking->HasCompatibleType(other.make().get()), expected);
     }
-}
 
-TEST(EncodingKinds, CompatibleTypeIsTheSameKindExceptForCustomRamps) {
-    std::vector<Kind> const kinds = AllKinds();
-    std::vector<RefCntPtr<Encoding>> encodings;
-    for (Kind const &kind : kinds)
-        encodings.push_back(kind.make());
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        for (std::size_t j = 0; j < kinds.size(); ++j) {
-            SCOPED_TRACE(std::string(kinds[i].name) + " asked about " + kinds[j].name);
-            bool expected = kinds[i].type == kinds[j].type;
-            if (kinds[i].type == StyleEncodingTypeCustomInterpolatedColor)
-                expected = expected || kinds[j].type == StyleEncodingTypeInterpolatedColor;
-            EXPECT_EQ(encodings[i]->HasCompatibleType(encodings[j].get()), expected);
-        }
-    }
-}
-
-TEST(EncodingKinds, FieldTypeCompatibility) {
-    for (Kind const &kind : AllKinds()) {
-        SCOPED_TRACE(kind.name);
-        RefCntPtr<Encoding> const encoding = kind.make();
-        for (int fieldType : {0, 1, 2, 3, 4, -1}) {
-            SCOPED_TRACE(fieldType);
-            bool expected = true;
-            if (kind.type == StyleEncodingTypePaletteColor)
-                expected = fieldType != 0;
-            if (kind.type == StyleEncodingTypeInterpolatedColor ||
-                kind.type == StyleEncodingTypeCustomInterpolatedColor)
-                expected = fieldType != 1 && fieldType != 2;
-            EXPECT_EQ(encoding->IsCompatibleWithFieldType(FieldType(fieldType)), expected);
-        }
+    for (int fieldType : {0, 1, 2, 3, 4, -1}) {
+        SCOPED_TRACE(fieldType);
+        bool expected = true;
+        if (kind.type == StyleEncodingTypePaletteColor)
+            expected = fieldType != 0;
+        if (kind.type == StyleEncodingTypeInterpolatedColor || kind.type == StyleEncodingTypeCustomInterpolatedColor)
+            expected = fieldType != 1 && fieldType != 2;
+        EXPECT_EQ(asking->IsCompatibleWithFieldType(FieldType(fieldType)), expected);
     }
 }
 
@@ -310,128 +313,10 @@ std::function<void(Encoding &)> Change(std::function<void(T &)> change) {
     return [change](Encoding &e) { change(As<T>(e)); };
 }
 
-auto const s_nothing = [](Encoding &) {};
+inline std::function<void(Encoding &)> const s_nothing = [](Encoding &) {};
 
-// The rules shared by plain and custom ramps.
-void AddRampRules(std::vector<Customization> &rows, std::function<RefCntPtr<Encoding>()> make) {
-    using R = InterpolatedColorEncoding;
-    DataValue const number = DataValue::MakeReal(2.5);
-    DataValue const special = DataValue::MakeSpecial(DataValueTypes::SpecialAll, DataTypeReal);
-    rows.insert(
-        rows.end(),
-        {
-            {"ramp: new", make, s_nothing, false},
-            {"ramp: reversed", make, Change<R>([](R &e) { e.SetReversed(true); }), true},
-            {"ramp: one step", make, Change<R>([](R &e) { e.SetNumSteps(1); }), true},
-            {"ramp: negative steps", make, Change<R>([](R &e) { e.SetNumSteps(-3); }), false},
-            {"ramp: fixed min", make, Change<R>([=](R &e) { e.SetFixedMin(number); }), true},
-            {"ramp: special min", make, Change<R>([=](R &e) { e.SetFixedMin(special); }), false},
-            {"ramp: fixed max", make, Change<R>([=](R &e) { e.SetFixedMax(number); }), true},
-            {"ramp: fixed max reset", make, Change<R>([=](R &e) {
-                 e.SetFixedMax(number);
-                 e.ResetFixedMax();
-             }),
-             false},
-            {"ramp: fixed center", make, Change<R>([=](R &e) { e.SetFixedCenter(number); }), true},
-            {"ramp: not center symmetric", make, Change<R>([](R &e) { e.SetCenterSymmetric(false); }), true},
-            {"ramp: totals inclusion 0", make, Change<R>([](R &e) { e.SetTotalsInclusion(TotalsInclusion(0)); }), true},
-            {"ramp: totals inclusion 2", make, Change<R>([](R &e) { e.SetTotalsInclusion(TotalsInclusion(2)); }), true},
-        });
-}
-
-std::vector<Customization> AllCustomizations() {
-    using Axis = AxisTickMarkSpaceEncoding_OrSomething;
-    using R = InterpolatedColorEncoding;
-    using C = CustomInterpolatedColorEncoding;
-    DataValue const number = DataValue::MakeInt(5);
-    std::vector<Customization> rows;
-
-    AddRampRules(rows, Maker<R>());
-    AddRampRules(rows, Maker<C>());
-    rows.insert(rows.end(), {
-                                {"plain ramp: palette id", Maker<R>(),
-                                 Change<R>([](R &e) { e.SetPaletteId(ColorPaletteID(u"blue_10_0")); }), true},
-                                {"plain ramp: palette id, then ResetRamp", Maker<R>(), Change<R>([](R &e) {
-                                     e.SetPaletteId(ColorPaletteID(u"blue_10_0"));
-                                     e.ResetRamp();
-                                 }),
-                                 false},
-                                {"custom ramp: palette id only", Maker<C>(),
-                                 Change<C>([](C &e) { e.SetPaletteId(ColorPaletteID(u"blue_10_0")); }), false},
-                                {"custom ramp: palette with colours", Maker<C>(),
-                                 Change<C>([](C &e) { e.SetPalette(TwoColorRamp()); }), true},
-                                {"custom ramp: palette, then ResetRamp", Maker<C>(), Change<C>([](C &e) {
-                                     e.SetPalette(TwoColorRamp());
-                                     e.ResetRamp();
-                                 }),
-                                 false},
-                            });
-
-    rows.insert(
-        rows.end(),
-        {
-            {"axis: new", Maker<Axis>(), s_nothing, false},
-            {"axis: major spacing", Maker<Axis>(), Change<Axis>([=](Axis &e) { e.SetMajorSpacing(number); }), true},
-            {"axis: minor spacing", Maker<Axis>(), Change<Axis>([=](Axis &e) { e.SetMinorSpacing(number); }), true},
-            {"axis: major hidden", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetMajorShow(false); }), true},
-            {"axis: minor hidden", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetMinorShow(false); }), true},
-            {"axis: reversed", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetReverse(true); }), true},
-            {"axis: zero not included", Maker<Axis>(),
-             Change<Axis>([](Axis &e) { e.SetDomainExpandIncludeZero(false); }), true},
-            {"axis: folded", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetFoldAxis(AxisFoldState(1)); }), true},
-            {"axis: range type", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetRangeType(AxisRangeType(2)); }), true},
-            {"axis: scale type", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetScaleType(ScaleType(1)); }), true},
-            {"axis: fixed range", Maker<Axis>(), Change<Axis>([=](Axis &e) {
-                 e.SetFixedRange({number, number});
-             }),
-             false},
-            {"axis: major origin", Maker<Axis>(), Change<Axis>([=](Axis &e) { e.SetMajorOrigin(number); }), false},
-            {"axis: minor origin", Maker<Axis>(), Change<Axis>([=](Axis &e) { e.SetMinorOrigin(number); }), false},
-            {"axis: units", Maker<Axis>(), Change<Axis>([](Axis &e) {
-                 e.SetMajorUnits(TickSpacingUnits(3));
-                 e.SetMinorUnits(TickSpacingUnits(4));
-             }),
-             false},
-            {"axis: projection", Maker<Axis>(), Change<Axis>([](Axis &e) { e.SetProjection(u"albers"); }), false},
-        });
-
-    using Cat = CategoricalSizeEncoding;
-    using Q = QuantitativeSizeEncoding;
-    rows.insert(rows.end(),
-                {
-                    {"categorical size: new", Maker<Cat>(std::pair{1, 2}), s_nothing, true},
-                    {"categorical size: settings", Maker<Cat>(std::pair{1, 2}), Change<Cat>([](Cat &e) {
-                         e.SetReversed(true);
-                         e.SetMinToMaxRatio(0.7);
-                     }),
-                     true},
-                    {"categorical size: cleared", Maker<Cat>(std::pair{1, 2}),
-                     Change<Cat>([](Cat &e) { e.SetCustomized(false); }), false},
-                    {"quantitative size: new", Maker<Q>(), s_nothing, true},
-                    {"quantitative size: settings", Maker<Q>(), Change<Q>([=](Q &e) {
-                         e.SetFixedMin(number);
-                         e.SetFromZero(true);
-                         e.SetReversed(true);
-                     }),
-                     true},
-                    {"quantitative size: cleared", Maker<Q>(), Change<Q>([](Q &e) { e.SetCustomized(false); }), false},
-                    {"range size: inherited flag cleared", Maker<RangeSizeEncoding>(),
-                     Change<Q>([](Q &e) { e.SetCustomized(false); }), true},
-                    {"range size: own flag cleared", Maker<RangeSizeEncoding>(),
-                     Change<RangeSizeEncoding>([](RangeSizeEncoding &e) { e.SetCustomized(false); }), false},
-                    {"center size: inherited flag cleared", Maker<CenterSizeEncoding>(),
-                     Change<Q>([](Q &e) { e.SetCustomized(false); }), true},
-                    {"center size: own flag cleared", Maker<CenterSizeEncoding>(),
-                     Change<CenterSizeEncoding>([](CenterSizeEncoding &e) { e.SetCustomized(false); }), false},
-                    {"highlight: new", Maker<CategoricalHighlightEncoding>(), s_nothing, true},
-                    {"text: new", Maker<TextEncoding>(), s_nothing, true},
-                    {"column width: new", Maker<ColumnWidthEncoding>(), s_nothing, true},
-                });
-    return rows;
-}
-
-TEST(EncodingKinds, CustomizedRules) {
-    for (Customization const &row : AllCustomizations()) {
+inline void ExpectCustomizedRules(std::vector<Customization> const &rows) {
+    for (Customization const &row : rows) {
         SCOPED_TRACE(row.name);
         RefCntPtr<Encoding> const encoding = row.make();
         row.change(*encoding);
@@ -439,4 +324,4 @@ TEST(EncodingKinds, CustomizedRules) {
     }
 }
 
-} // namespace
+} // namespace testencodings

@@ -1,6 +1,6 @@
-#include "foundation/CoreDataStrings.h"
-
 #include <lumstylemodel/foundation/CoreData.h>
+
+#include "foundation/CoreDataStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,11 @@ TEST(CoreDataStringsTest, UnknownIdsGiveEmptyText) {
     EXPECT_TRUE(CoreData::LookupTStrExported(CoreData::StringIdNone).IsEmpty());
     EXPECT_TRUE(CoreData::LookupTStrExported(CoreData::StringId(table.back().id + 1)).IsEmpty());
     EXPECT_TRUE(CoreData::LookupTStrExported(CoreData::StringId(table.front().id - 1)).IsEmpty());
+}
+
+TEST(CoreDataTest, UnknownIdsGiveEmptyText) {
+    EXPECT_TRUE(CoreData::LookupTStrExported(CoreData::StringIdNone).IsEmpty());
+    EXPECT_TRUE(CoreData::LookupTStrExported(CoreData::StringId(-5)).IsEmpty());
 }
 
 } // namespace
