@@ -40,7 +40,7 @@ void ColorWords(LumoraColorPalette const &palette, std::span<T const> positions,
 void ColorsAtPositions(LumoraColorPalette const &palette, std::span<float const> positions,
                        std::span<ColorObject> colors) {
     if (positions.size() != colors.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0x9B9B1325, u"LogicException_InvalidArgument_0x9B9B1325"));
+        ThrowLengthMismatch(43, LumoraError::MakeError(0x9B9B1325, u"LogicException_InvalidArgument_0x9B9B1325"));
     ColorWords(palette, positions, reinterpret_cast<std::uint32_t *>(colors.data()),
                detail::WordLayout::ColorObjectBytes);
 }
@@ -48,7 +48,7 @@ void ColorsAtPositions(LumoraColorPalette const &palette, std::span<float const>
 void ColorsAtPositions(LumoraColorPalette const &palette, std::span<double const> positions,
                        std::span<ColorObject> colors) {
     if (positions.size() != colors.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0xD1A6E55E, u"LogicException_InvalidArgument_0xD1A6E55E"));
+        ThrowLengthMismatch(51, LumoraError::MakeError(0xD1A6E55E, u"LogicException_InvalidArgument_0xD1A6E55E"));
     ColorWords(palette, positions, reinterpret_cast<std::uint32_t *>(colors.data()),
                detail::WordLayout::ColorObjectBytes);
 }
@@ -56,14 +56,14 @@ void ColorsAtPositions(LumoraColorPalette const &palette, std::span<double const
 void PackedColorsAtPositions(LumoraColorPalette const &palette, std::span<float const> positions,
                              std::span<std::uint32_t> packedRGBA) {
     if (positions.size() != packedRGBA.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0xC55A45F8, u"LogicException_InvalidArgument_0xC55A45F8"));
+        ThrowLengthMismatch(59, LumoraError::MakeError(0xC55A45F8, u"LogicException_InvalidArgument_0xC55A45F8"));
     ColorWords(palette, positions, packedRGBA.data(), detail::WordLayout::PackedRGBA);
 }
 
 void PackedColorsAtPositions(LumoraColorPalette const &palette, std::span<double const> positions,
                              std::span<std::uint32_t> packedRGBA) {
     if (positions.size() != packedRGBA.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0x566BF9D7, u"LogicException_InvalidArgument_0x566BF9D7"));
+        ThrowLengthMismatch(66, LumoraError::MakeError(0x566BF9D7, u"LogicException_InvalidArgument_0x566BF9D7"));
     ColorWords(palette, positions, packedRGBA.data(), detail::WordLayout::PackedRGBA);
 }
 

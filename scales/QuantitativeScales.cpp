@@ -18,11 +18,9 @@ constexpr double s_infinity = std::numeric_limits<double>::infinity();
 // A fixed bound as a finite number.
 double FixedNumber(DataValue const &value, int line, LumoraError const &error) {
     DataType const type = value.GetDataType();
-    if (type != DataTypeInteger && type != DataTypeReal)
-        ThrowLogicException(s_sourceUnit, line, "a fixed bound of a scale is not a number", error);
     double const number = value.GetReal();
-    if (!std::isfinite(number))
-        ThrowLogicException(s_sourceUnit, line, "a fixed bound of a scale is not finite", error);
+    if ((type != DataTypeInteger && type != DataTypeReal) || !std::isfinite(number))
+        ThrowLogicException(s_sourceUnit, line, "a fixed bound of a scale is not a finite number", error);
     return number;
 }
 
@@ -40,13 +38,13 @@ Bounds ResolveBounds(Encoding const &encoding, DataValue const &fixedMin, DataVa
     double low = 0.0;
     double high = 0.0;
     if (lowFixed)
-        low = FixedNumber(fixedMin, __LINE__,
-                          LumoraError::MakeError(0x4243ED52, u"LogicException_InvalidArgument_0x4243ED52"));
+        low =
+            FixedNumber(fixedMin, 41, LumoraError::MakeError(0x4243ED52, u"LogicException_InvalidArgument_0x4243ED52"));
     if (highFixed)
-        high = FixedNumber(fixedMax, __LINE__,
-                           LumoraError::MakeError(0xCF0C26EF, u"LogicException_InvalidArgument_0xCF0C26EF"));
+        high =
+            FixedNumber(fixedMax, 44, LumoraError::MakeError(0xCF0C26EF, u"LogicException_InvalidArgument_0xCF0C26EF"));
     if (lowFixed && highFixed && low > high)
-        ThrowLogicException(s_sourceUnit, __LINE__, "the fixed minimum of a scale lies above its fixed maximum",
+        ThrowLogicException(s_sourceUnit, 47, "the fixed minimum of a scale lies above its fixed maximum",
                             LumoraError::MakeError(0x265BEDA9, u"LogicException_InvalidArgument_0x265BEDA9"));
     if (!data.IsEmpty()) {
         if (!lowFixed)
@@ -118,7 +116,7 @@ QuantitativeColorScale::QuantitativeColorScale(InterpolatedColorEncoding const &
     m_diverging = encoding.HasFixedCenter();
     if (m_diverging) {
         double const center =
-            FixedNumber(encoding.GetCenter(), __LINE__,
+            FixedNumber(encoding.GetCenter(), 119,
                         LumoraError::MakeError(0x5D96CF7F, u"LogicException_InvalidArgument_0x5D96CF7F"));
         bounds.low = std::min(bounds.low, center);
         bounds.high = std::max(bounds.high, center);
@@ -145,7 +143,7 @@ double QuantitativeColorScale::PositionOf(double value) const { return detail::P
 void QuantitativeColorScale::Apply(LumoraColorPalette const &ramp, std::span<double const> values,
                                    std::span<ColorObject> colors, ColorObject missing) const {
     if (values.size() != colors.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0xB7DECC0C, u"LogicException_InvalidArgument_0xB7DECC0C"));
+        ThrowLengthMismatch(146, LumoraError::MakeError(0xB7DECC0C, u"LogicException_InvalidArgument_0xB7DECC0C"));
     ApplyColors(m_mapping, ramp, values, reinterpret_cast<std::uint32_t *>(colors.data()),
                 detail::WordLayout::ColorObjectBytes, missing);
 }
@@ -153,7 +151,7 @@ void QuantitativeColorScale::Apply(LumoraColorPalette const &ramp, std::span<dou
 void QuantitativeColorScale::Apply(LumoraColorPalette const &ramp, std::span<float const> values,
                                    std::span<ColorObject> colors, ColorObject missing) const {
     if (values.size() != colors.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0xC1D77CFF, u"LogicException_InvalidArgument_0xC1D77CFF"));
+        ThrowLengthMismatch(154, LumoraError::MakeError(0xC1D77CFF, u"LogicException_InvalidArgument_0xC1D77CFF"));
     ApplyColors(m_mapping, ramp, values, reinterpret_cast<std::uint32_t *>(colors.data()),
                 detail::WordLayout::ColorObjectBytes, missing);
 }
@@ -161,7 +159,7 @@ void QuantitativeColorScale::Apply(LumoraColorPalette const &ramp, std::span<flo
 void QuantitativeColorScale::ApplyPacked(LumoraColorPalette const &ramp, std::span<double const> values,
                                          std::span<std::uint32_t> packedRGBA, ColorObject missing) const {
     if (values.size() != packedRGBA.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0xDD70E34D, u"LogicException_InvalidArgument_0xDD70E34D"));
+        ThrowLengthMismatch(162, LumoraError::MakeError(0xDD70E34D, u"LogicException_InvalidArgument_0xDD70E34D"));
     ApplyColors(m_mapping, ramp, values, packedRGBA.data(), detail::WordLayout::PackedRGBA, missing);
 }
 
@@ -187,13 +185,13 @@ float QuantitativeSizeScale::AreaOf(double value) const {
 
 void QuantitativeSizeScale::Apply(std::span<double const> values, std::span<float> areas, float missing) const {
     if (values.size() != areas.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0x5E6A0A2E, u"LogicException_InvalidArgument_0x5E6A0A2E"));
+        ThrowLengthMismatch(188, LumoraError::MakeError(0x5E6A0A2E, u"LogicException_InvalidArgument_0x5E6A0A2E"));
     detail::MappedSizes(m_mapping, m_ratio, values.data(), values.size(), areas.data(), missing);
 }
 
 void QuantitativeSizeScale::Apply(std::span<float const> values, std::span<float> areas, float missing) const {
     if (values.size() != areas.size())
-        ThrowLengthMismatch(__LINE__, LumoraError::MakeError(0x3A1F5C27, u"LogicException_InvalidArgument_0x3A1F5C27"));
+        ThrowLengthMismatch(194, LumoraError::MakeError(0x3A1F5C27, u"LogicException_InvalidArgument_0x3A1F5C27"));
     detail::MappedSizes(m_mapping, m_ratio, values.data(), values.size(), areas.data(), missing);
 }
 

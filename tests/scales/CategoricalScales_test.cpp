@@ -5,6 +5,7 @@
 #include "scales/EachTarget.h"
 #include "support/DataKeys.h"
 #include "support/LogCapture.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -154,10 +155,12 @@ TEST(CategoricalScalesTest, LengthMismatchRaisesAndWritesNothing) {
     std::vector<std::int32_t> indices(3, 9);
     std::vector<std::int32_t> const codes{0, 1};
     std::vector<ColorObject> marks(3, ColorObject(1, 1, 1));
-    EXPECT_THROW(ResolveKeyColors(*colors, keys, keyColors), LogicException);
-    EXPECT_THROW(ResolveKeyShapes(*shapes, keys, names), LogicException);
-    EXPECT_THROW(ResolveKeyShapeIndices(*shapes, keys, {}, indices), LogicException);
-    EXPECT_THROW(GatherByCode<ColorObject>(keyColors, codes, marks), LogicException);
+    char const unit[] = "main/scales/CategoricalScales";
+    EXPECT_LOGIC_EXCEPTION(ResolveKeyColors(*colors, keys, keyColors), unit, 23, 0x7C3E0B91,
+                           {.message = u"keys (or codes) and results differ in length"});
+    EXPECT_LOGIC_EXCEPTION(ResolveKeyShapes(*shapes, keys, names), unit, 30, 0x1E8D44A6);
+    EXPECT_LOGIC_EXCEPTION(ResolveKeyShapeIndices(*shapes, keys, {}, indices), unit, 38, 0x8F2B6D13);
+    EXPECT_LOGIC_EXCEPTION(GatherByCode<ColorObject>(keyColors, codes, marks), unit, 68, 0x46D0F5B8);
     EXPECT_EQ(keyColors, std::vector<ColorObject>(3, ColorObject(1, 1, 1)));
     EXPECT_EQ(indices, std::vector<std::int32_t>(3, 9));
     EXPECT_EQ(marks, std::vector<ColorObject>(3, ColorObject(1, 1, 1)));

@@ -5,6 +5,7 @@
 #include <lumstylemodel/foundation/Memory.h>
 
 #include "scales/EachTarget.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -203,18 +204,16 @@ TEST(ColorRampTest, LengthMismatchRaisesAndWritesNothing) {
     std::vector<double> const doubles(10, 0.5);
     std::vector<ColorObject> colors(9, ColorObject(1, 2, 3));
     std::vector<std::uint32_t> packed(11, 7u);
-    auto const expectInvalidArgument = [](auto call) {
-        try {
-            call();
-            ADD_FAILURE() << "no exception";
-        } catch (LogicException const &e) {
-            EXPECT_EQ(e.GetErrorInfo().GetError().GetName().ToUtf8().rfind("LogicException_InvalidArgument_0x", 0), 0u);
-        }
-    };
-    expectInvalidArgument([&] { ColorsAtPositions(ramp, positions, colors); });
-    expectInvalidArgument([&] { ColorsAtPositions(ramp, doubles, colors); });
-    expectInvalidArgument([&] { PackedColorsAtPositions(ramp, positions, packed); });
-    expectInvalidArgument([&] { PackedColorsAtPositions(ramp, doubles, packed); });
+    char const unit[] = "main/scales/ColorRamp";
+    testerrors::LogicExceptionDetails const details{.message = u"positions and colours differ in length",
+                                                    .name = std::nullopt,
+                                                    .source = std::nullopt,
+                                                    .status = std::nullopt};
+    EXPECT_LOGIC_EXCEPTION(ColorsAtPositions(ramp, positions, colors), unit, 43, 0x9B9B1325, details);
+    EXPECT_LOGIC_EXCEPTION(ColorsAtPositions(ramp, doubles, colors), unit, 51, 0xD1A6E55E, details);
+    EXPECT_LOGIC_EXCEPTION(PackedColorsAtPositions(ramp, positions, packed), unit, 59, 0xC55A45F8,
+                           {.name = u"LogicException_InvalidArgument_0xC55A45F8"});
+    EXPECT_LOGIC_EXCEPTION(PackedColorsAtPositions(ramp, doubles, packed), unit, 66, 0x566BF9D7);
     EXPECT_EQ(colors, std::vector<ColorObject>(9, ColorObject(1, 2, 3)));
     EXPECT_EQ(packed, std::vector<std::uint32_t>(11, 7u));
 }

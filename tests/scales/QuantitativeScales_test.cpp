@@ -4,6 +4,7 @@
 #include <lumstylemodel/foundation/Memory.h>
 
 #include "scales/EachTarget.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -150,20 +151,33 @@ TEST(QuantitativeColorScaleTest, DomainGrowsToTheCentre) {
 }
 
 TEST(QuantitativeColorScaleTest, BadFixedBoundsRaise) {
-    auto const raises = [](auto &&configure) {
+    char const unit[] = "main/scales/QuantitativeScales";
+    auto const make = [](auto &&configure) {
         auto encoding = MakeRefCnt<InterpolatedColorEncoding>(StyleContext(StyleElement(11)), StyleAttribute(4));
         configure(*encoding);
-        EXPECT_THROW(QuantitativeColorScale(*encoding, Extent{0, 1}), LogicException);
+        return encoding;
     };
-    raises([](auto &e) { e.SetFixedMin(DataValue::MakeReal(5)), e.SetFixedMax(DataValue::MakeReal(1)); });
-    raises([](auto &e) { e.SetFixedMin(DataValue(Collation(), u"5")); });
-    raises([](auto &e) { e.SetFixedMax(DataValue::MakeDate(2024, 1, 1)); });
-    raises([](auto &e) { e.SetFixedMax(DataValue::MakeReal(s_nan)); });
-    raises([](auto &e) { e.SetFixedCenter(DataValue::MakeReal(s_inf)); });
+    auto const inverted =
+        make([](auto &e) { e.SetFixedMin(DataValue::MakeReal(5)), e.SetFixedMax(DataValue::MakeReal(1)); });
+    EXPECT_LOGIC_EXCEPTION(QuantitativeColorScale(*inverted, Extent{0, 1}), unit, 47, 0x265BEDA9,
+                           {.message = u"the fixed minimum of a scale lies above its fixed maximum"});
+    auto const text = make([](auto &e) { e.SetFixedMin(DataValue(Collation(), u"5")); });
+    EXPECT_LOGIC_EXCEPTION(QuantitativeColorScale(*text, Extent{0, 1}), unit, 41, 0x4243ED52,
+                           {.message = u"a fixed bound of a scale is not a finite number"});
+    auto const date = make([](auto &e) { e.SetFixedMax(DataValue::MakeDate(2024, 1, 1)); });
+    EXPECT_LOGIC_EXCEPTION(QuantitativeColorScale(*date, Extent{0, 1}), unit, 44, 0xCF0C26EF);
+    auto const nan = make([](auto &e) { e.SetFixedMax(DataValue::MakeReal(s_nan)); });
+    EXPECT_LOGIC_EXCEPTION(QuantitativeColorScale(*nan, Extent{0, 1}), unit, 44, 0xCF0C26EF);
+    auto const infiniteCentre = make([](auto &e) { e.SetFixedCenter(DataValue::MakeReal(s_inf)); });
+    EXPECT_LOGIC_EXCEPTION(QuantitativeColorScale(*infiniteCentre, Extent{0, 1}), unit, 119, 0x5D96CF7F);
+    // Sizes follow the same rules.
+    auto sizes = MakeRefCnt<QuantitativeSizeEncoding>(StyleContext(StyleElement(11)), StyleAttribute(4));
+    sizes->SetFixedMin(DataValue::MakeReal(2));
+    sizes->SetFixedMax(DataValue::MakeReal(1));
+    EXPECT_LOGIC_EXCEPTION(QuantitativeSizeScale(*sizes, Extent{0, 1}), unit, 47, 0x265BEDA9);
     // Integers are numbers too.
-    auto encoding = MakeRefCnt<InterpolatedColorEncoding>(StyleContext(StyleElement(11)), StyleAttribute(4));
-    encoding->SetFixedMax(DataValue::MakeInt(4));
-    EXPECT_EQ(QuantitativeColorScale(*encoding, Extent{0, 1}).GetHigh(), 4.0);
+    auto const integer = make([](auto &e) { e.SetFixedMax(DataValue::MakeInt(4)); });
+    EXPECT_EQ(QuantitativeColorScale(*integer, Extent{0, 1}).GetHigh(), 4.0);
 }
 
 TEST(FiniteExtentTest, SkipsNaNAndInfinities) {
@@ -359,9 +373,11 @@ TEST(QuantitativeScalesTest, LengthMismatchRaisesAndWritesNothing) {
     std::vector<ColorObject> shortColors(7, ColorObject(1, 2, 3));
     std::vector<std::uint32_t> longPacked(9, 5u);
     std::vector<float> shortAreas(7, 2.f);
-    EXPECT_THROW(colors.Apply(Ramp(), values, shortColors), LogicException);
-    EXPECT_THROW(colors.ApplyPacked(Ramp(), values, longPacked), LogicException);
-    EXPECT_THROW(sizes.Apply(values, shortAreas), LogicException);
+    char const unit[] = "main/scales/QuantitativeScales";
+    EXPECT_LOGIC_EXCEPTION(colors.Apply(Ramp(), values, shortColors), unit, 146, 0xB7DECC0C,
+                           {.message = u"values and results differ in length"});
+    EXPECT_LOGIC_EXCEPTION(colors.ApplyPacked(Ramp(), values, longPacked), unit, 162, 0xDD70E34D);
+    EXPECT_LOGIC_EXCEPTION(sizes.Apply(values, shortAreas), unit, 188, 0x5E6A0A2E);
     EXPECT_EQ(shortColors, std::vector<ColorObject>(7, ColorObject(1, 2, 3)));
     EXPECT_EQ(longPacked, std::vector<std::uint32_t>(9, 5u));
     EXPECT_EQ(shortAreas, std::vector<float>(7, 2.f));
