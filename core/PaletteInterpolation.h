@@ -31,10 +31,11 @@ inline ColorObject InterpolateChannelsFast(ColorObject const *pair, float fracti
     __m128i const to = _mm_unpackhi_epi16(words, zero);
     __m128 const value =
         _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(to, from)), _mm_set1_ps(fraction)), _mm_cvtepi32_ps(from));
-    // Half up: the whole part, plus one where the (exact) remainder is at least 0.5.
-    __m128i const whole = _mm_cvttps_epi32(value);
-    __m128 const half = _mm_cmpge_ps(_mm_sub_ps(value, _mm_cvtepi32_ps(whole)), _mm_set1_ps(0.5f));
-    __m128i const rounded = _mm_sub_epi32(whole, _mm_castps_si128(half));
+    // Half up: for every float v in [0, 255], trunc(v + 0.49999997f) with the
+    // sum rounded to float is v rounded half up. The constant is just below
+    // one half, so a sum reaches the next whole number only from a tie or
+    // above; plain "+ 0.5" would round 0.49999997 up to 1.
+    __m128i const rounded = _mm_cvttps_epi32(_mm_add_ps(value, _mm_set1_ps(0.49999997f)));
     // Every lane is in 0..255, so the saturating packs keep it; alpha is opaque.
     __m128i const bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded);
     return std::bit_cast<ColorObject>((_mm_cvtsi128_si32(bytes) & 0x00FFFFFF) | static_cast<int>(0xFF000000u));
