@@ -273,9 +273,10 @@ HWY_INLINE VU TabledColors(TableRegisters const &registers, Segments const &segm
 }
 #endif
 
-// Runs `words(offset)` (which returns the words of the Lanes(df) positions
-// from `offset` on) over [0, count). The last, partial block reads from and
-// writes to padded copies, with the same arithmetic as every other block.
+// Stores compute(load(offset, available)), the words of the Lanes(df)
+// positions from offset on, for every block of [0, count). The last, partial
+// block reads a padded copy (load pads with zeros) and writes through one,
+// with the same arithmetic as every other block.
 template <class Load, class Compute>
 HWY_INLINE void ForEachBlock(std::size_t count, std::uint32_t *out, Load load, Compute compute) {
     DU const du;
