@@ -266,8 +266,9 @@ requires(sizeof(T) == 4 && std::is_trivially_copyable_v<T>) void GatherByCode(st
         std::bit_cast<std::uint32_t>(fallback));
 }
 
-// The instruction set the column operations run on here ("AVX3" for AVX-512,
-// "AVX2", "SSE4", "SSSE3", "EMU128" for plain code).
+// The instruction set the column operations run on here: "AVX3" (AVX-512),
+// "AVX2", "SSE4", "SSSE3", or "SCALAR" / "EMU128" (plain code, as the
+// compiler's Highway build names it).
 LUMSTYLEMODEL_API char const *ColumnInstructionSet();
 
 } // namespace lumstylemodel::scales
