@@ -1,99 +1,26 @@
-// A small rule store and the search loop that resolves queries against it:
-// score every candidate, keep the greatest score, and cache the winner by
-// (selector, property).
+// The cascade through the style engine: a style sheet of layers (theme,
+// workbook, sheet), a resolver that answers queries and caches the answers,
+// an edit that drops only the answers it changes, and an explanation of one
+// verdict. At the end, the plain loop over every rule that the resolver's
+// answers are defined by.
 //
 //   $ example_cascade
 #include <lumstylemodel/lumstylemodel.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace {
 
+// Property numbers are the application's; these two stand for a colour and,
+// for a property that does not inherit, the background.
 constexpr StyleAttribute kColor = StyleAttribute(4);
-// Property 7 does not inherit: only rules on the queried element itself apply.
-constexpr StyleAttribute kBorder = StyleAttribute(7);
+constexpr StyleAttribute kBackground = StyleAttributeBackground;
 
-// Rules grouped by property, each with the styles level it was stored at
-// (higher levels override lower ones unless a rule is important).
-class RuleStore {
-public:
-    struct Entry {
-        RefCntPtr<Format> rule;
-        int level;
-    };
+StyleContext On(StyleElement element) { return StyleContext(element); }
 
-    Format &Add(int level, StyleContext const &selector, StyleAttribute property, char16_t const *value) {
-        auto rule = MakeRefCnt<Format>(selector, property);
-        rule->SetString(value);
-        m_byProperty[property].push_back({rule, level});
-        return *rule;
-    }
-
-    std::vector<Entry> const &Candidates(StyleAttribute property) const {
-        static std::vector<Entry> const s_none;
-        auto const found = m_byProperty.find(property);
-        return found == m_byProperty.end() ? s_none : found->second;
-    }
-
-private:
-    std::map<StyleAttribute, std::vector<Entry>> m_byProperty;
-};
-
-class Resolver {
-public:
-    explicit Resolver(RuleStore const &store) : m_store(store) {}
-
-    // The winning rule, or null when no rule applies. Answers repeated queries
-    // from the cache.
-    Attribute const *Resolve(StyleContext const &query, StyleAttribute property) {
-        Key key(query, property);
-        if (auto const cached = m_cache.find(key); cached != m_cache.end()) {
-            ++m_hits;
-            return cached->second.GetRule().get();
-        }
-        AttributeCacheItem item;
-        item.SetElement(query.GetElement());
-        item.SetAttr(property);
-        item.SetRule(RefCntPtr<Attribute const>(Search(query, property)));
-        return m_cache.emplace(std::move(key), std::move(item)).first->second.GetRule().get();
-    }
-
-    int CacheHits() const { return m_hits; }
-
-private:
-    using Key = std::pair<StyleContext, StyleAttribute>;
-
-    Attribute const *Search(StyleContext const &query, StyleAttribute property) const {
-        // One computer per styles level: a computer scores at one level, and
-        // learns once whether the property inherits.
-        std::map<int, ScoreComputer> computers;
-        Attribute const *winner = nullptr;
-        SearchScore best;
-        for (RuleStore::Entry const &entry : m_store.Candidates(property)) {
-            ScoreComputer &computer = computers.try_emplace(entry.level, entry.level).first->second;
-            SearchScore score;
-            if (computer.FindStyleScoreForKey(*entry.rule, query, property, score) && (!winner || score > best)) {
-                best = score;
-                winner = entry.rule.get();
-            }
-        }
-        return winner;
-    }
-
-    RuleStore const &m_store;
-    std::unordered_map<Key, AttributeCacheItem, SearchHash, SearchEqual> m_cache;
-    int m_hits = 0;
-};
-
-StyleContext On(int element) { return StyleContext(StyleElement(element)); }
-
-StyleContext WithField(int element, char16_t const *field) {
-    return StyleContext(StyleElement(element), FieldName(field), FieldTypeAny);
+StyleContext WithField(StyleElement element, char16_t const *field) {
+    return StyleContext(element, FieldName(field), FieldTypeAny);
 }
 
 StyleContext WithClass(StyleContext selector, char16_t const *className) {
@@ -101,46 +28,95 @@ StyleContext WithClass(StyleContext selector, char16_t const *className) {
     return selector;
 }
 
-void Show(Resolver &resolver, char const *label, StyleContext const &query, StyleAttribute property) {
-    Attribute const *winner = resolver.Resolve(query, property);
-    std::printf("  %-48s -> %s\n", label,
-                winner ? winner->AsFormat()->GetString().ToUtf8().c_str() : "(no rule applies)");
+RefCntPtr<Format> Rule(StyleContext const &selector, StyleAttribute property, char16_t const *value,
+                       bool important = false) {
+    auto rule = MakeRefCnt<Format>(selector, property);
+    rule->SetString(value);
+    rule->SetImportant(important);
+    return rule;
+}
+
+std::string ValueOf(Attribute const *rule) {
+    return rule ? rule->AsFormat()->GetString().ToUtf8() : std::string("(no rule applies)");
+}
+
+void Show(StyleResolver &resolver, char const *label, StyleContext const &query, StyleAttribute property) {
+    std::printf("  %-50s -> %s\n", label, ValueOf(resolver.Resolve(query, property).rule.get()).c_str());
+}
+
+// The loop over the sheet order: every rule of the property, scored at its
+// layer's level; a rule wins when it beats the best so far, so of equal
+// scores the earlier rule stays.
+Attribute const *PlainLoop(StyleSheet const &sheet, StyleContext const &query, StyleAttribute property) {
+    Attribute const *winner = nullptr;
+    SearchScore best;
+    for (std::size_t layer = 0; layer < sheet.GetLayerCount(); ++layer) {
+        ScoreComputer computer(sheet.GetLayerLevel(layer)); // learns once whether the property inherits
+        for (auto const &rule : sheet.GetRules(layer)) {
+            SearchScore score;
+            if (rule->GetAttr() == property && computer.FindStyleScoreForKey(*rule, query, property, score) &&
+                (!winner || score > best)) {
+                best = score;
+                winner = rule.get();
+            }
+        }
+    }
+    return winner;
 }
 
 } // namespace
 
 int main() {
-    RuleStore store;
-    store.Add(0, On(58), kColor, u"#333333");                    // the root: every element inherits it
-    store.Add(0, On(12), kColor, u"#1F77B4");                    // element 12 and below
-    store.Add(1, WithField(11, u"[Sales]"), kColor, u"#2CA02C"); // element 11 showing [Sales]
-    store.Add(1, WithClass(On(11), u"highlighted"), kColor, u"#FF7F0E");
-    store.Add(0, On(32), kColor, u"#9467BD").SetImportant(true); // important: beats higher levels
-    store.Add(2, On(32), kColor, u"#8C564B");
-    store.Add(0, On(11), kBorder, u"solid");
+    RefCntPtr<StyleSheet> sheet = MakeRefCnt<StyleSheet>();
+    std::size_t const theme = sheet->AddLayer(u"theme", 0);
+    std::size_t const workbook = sheet->AddLayer(u"workbook", 1);
+    std::size_t const worksheet = sheet->AddLayer(u"sheet", 2);
+    sheet->AddRule(theme, Rule(On(StyleElementRoot), kColor, u"#333333")); // every element inherits it
+    sheet->AddRule(theme, Rule(On(StyleElementView), kColor, u"#1F77B4"));
+    sheet->AddRule(theme, Rule(On(StyleElementMarkLabelLine), kColor, u"#9467BD", true)); // important
+    sheet->AddRule(workbook, Rule(WithField(StyleElementPane, u"[Sales]"), kColor, u"#2CA02C"));
+    sheet->AddRule(workbook, Rule(WithClass(On(StyleElementPane), u"highlighted"), kColor, u"#FF7F0E"));
+    sheet->AddRule(workbook, Rule(On(StyleElementPane), kBackground, u"white"));
+    sheet->AddRule(worksheet, Rule(On(StyleElementMarkLabelLine), kColor, u"#8C564B"));
 
-    Resolver resolver(store);
-    std::printf("Colour (property 4) inherits from ancestor elements:\n");
-    Show(resolver, "element 11", On(11), kColor);
-    Show(resolver, "element 14 (only the root applies)", On(14), kColor);
-    Show(resolver, "element 11 showing [Sales]", WithField(11, u"[Sales]"), kColor);
-    Show(resolver, "element 11 showing [Sales], class highlighted",
-         WithClass(WithField(11, u"[Sales]"), u"highlighted"), kColor);
-    Show(resolver, "element 32 (important rule at level 0)", On(32), kColor);
-
-    std::printf("Border (property 7) does not inherit:\n");
-    Show(resolver, "element 11", On(11), kBorder);
-    Show(resolver, "element 8, below 11", On(8), kBorder);
+    // One resolver per thread; it keeps its answers until an edit changes them.
+    StyleResolver resolver(*sheet);
+    std::printf("Colour inherits from ancestor elements:\n");
+    Show(resolver, "pane", On(StyleElementPane), kColor);
+    Show(resolver, "title (only the root applies)", On(StyleElementTitle), kColor);
+    Show(resolver, "pane showing [Sales]", WithField(StyleElementPane, u"[Sales]"), kColor);
+    Show(resolver, "pane showing [Sales], class highlighted",
+         WithClass(WithField(StyleElementPane, u"[Sales]"), u"highlighted"), kColor);
+    Show(resolver, "mark label line (important theme rule)", On(StyleElementMarkLabelLine), kColor);
+    std::printf("The background does not inherit:\n");
+    Show(resolver, "pane", On(StyleElementPane), kBackground);
+    Show(resolver, "mark layer, below the pane", On(StyleElementMarkLayer), kBackground);
 
     std::printf("Asked again, answered from the cache:\n");
-    Show(resolver, "element 11", On(11), kColor);
-    Show(resolver, "element 11 showing [Sales]", WithField(11, u"[Sales]"), kColor);
-    std::printf("  cache hits: %d\n", resolver.CacheHits());
+    Show(resolver, "pane", On(StyleElementPane), kColor);
+    Show(resolver, "pane", On(StyleElementPane), kBackground);
+    std::printf("  cache hits: %zu\n", resolver.GetCacheHits());
 
-    std::printf("Elements by depth in the element tree (outside the tree first):\n  ");
-    for (StyleElement element :
-         GetStyleElementTreeBFS({StyleElement(5), StyleElement(58), StyleElement(12), StyleElement(57)}))
-        std::printf("%d ", int(element));
-    std::printf("\n");
+    std::printf("An edit of the background drops only the background answers:\n");
+    sheet->AddRule(worksheet, Rule(On(StyleElementPane), kBackground, u"ivory"));
+    Show(resolver, "pane, colour", On(StyleElementPane), kColor);
+    Show(resolver, "pane, background", On(StyleElementPane), kBackground);
+    std::printf("  cache hits: %zu\n", resolver.GetCacheHits());
+
+    std::printf("Why the pane showing [Sales] gets its colour:\n");
+    StyleContext const query = WithField(StyleElementPane, u"[Sales]");
+    StyleExplanation const why = resolver.Explain(query, kColor);
+    for (ExplainedCandidate const &candidate : why.candidates)
+        std::printf("  layer %zu rule %zu  %-10s %s\n", candidate.position.layer, candidate.position.rule,
+                    ValueOf(candidate.rule.get()).c_str(),
+                    candidate.lostAt ? (std::string("loses at ") + StyleExplain::GetWord(*candidate.lostAt)).c_str()
+                                     : "wins");
+    for (ExplainedRejection const &rejection : why.rejected)
+        std::printf("  layer %zu rule %zu  %-10s does not apply: %s\n", rejection.position.layer,
+                    rejection.position.rule, ValueOf(rejection.rule.get()).c_str(),
+                    StyleExplain::GetWord(rejection.rejectedAt));
+
+    std::printf("The plain loop over every rule agrees: %s\n",
+                PlainLoop(*sheet, query, kColor) == why.winner.rule.get() ? "yes" : "no");
     return 0;
 }

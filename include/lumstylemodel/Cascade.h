@@ -154,14 +154,23 @@ LUMSTYLEMODEL_API std::vector<StyleElement> GetStyleElementTreeBFS(std::unordere
 // Hash of a (selector, property) cache key; agrees with SearchEqual. Reads the
 // selector's stored hashes, so it allocates nothing and does not read texts.
 struct LUMSTYLEMODEL_API SearchHash {
-    std::size_t operator()(std::pair<StyleContext, StyleAttribute> const &key) const;
+    std::size_t operator()(std::pair<StyleContext, StyleAttribute> const &key) const {
+        return Hash(key.first, key.second);
+    }
+    // The same hash of a selector and property held apart, so that a cache
+    // can be searched without building (and allocating) a key pair.
+    static std::size_t Hash(StyleContext const &selector, StyleAttribute property);
 };
 
 // Equal properties and equal selectors (StyleContext::operator==).
 struct LUMSTYLEMODEL_API SearchEqual {
     bool operator()(std::pair<StyleContext, StyleAttribute> const &a,
                     std::pair<StyleContext, StyleAttribute> const &b) const {
-        return a.second == b.second && a.first == b.first;
+        return Equal(a.first, a.second, b.first, b.second);
+    }
+    static bool Equal(StyleContext const &a, StyleAttribute aProperty, StyleContext const &b,
+                      StyleAttribute bProperty) {
+        return aProperty == bProperty && a == b;
     }
 };
 

@@ -19,10 +19,13 @@
 #include <lumstylemodel/LineStyle.h>
 #include <lumstylemodel/PaletteDeclarations.h>
 #include <lumstylemodel/RuleStore.h>
+#include <lumstylemodel/Scales.h>
 #include <lumstylemodel/SelectorEnums.h>
 #include <lumstylemodel/SizeEncodings.h>
 #include <lumstylemodel/StyleContext.h>
 #include <lumstylemodel/StyleEnumerations.h>
+#include <lumstylemodel/StyleResolver.h>
+#include <lumstylemodel/StyleSheet.h>
 #include <lumstylemodel/StyledBox.h>
 #include <lumstylemodel/StylesEnumEncoding.h>
 #include <lumstylemodel/TypeAndCollationTree.h>

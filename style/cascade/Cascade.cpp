@@ -63,10 +63,9 @@ std::vector<StyleElement> GetStyleElementTreeBFS(std::unordered_set<StyleElement
     return ordered;
 }
 
-std::size_t SearchHash::operator()(std::pair<StyleContext, StyleAttribute> const &key) const {
-    StyleContext const &selector = key.first;
+std::size_t SearchHash::Hash(StyleContext const &selector, StyleAttribute property) {
     auto const bits = [](std::int32_t value) { return static_cast<std::uint32_t>(value); };
-    std::uint32_t hash = bits(key.second) << 6;
+    std::uint32_t hash = bits(property) << 6;
     hash = (hash | bits(selector.GetElement())) << 2;
     hash = (hash | bits(selector.GetDataClass())) << 2;
     hash = (hash | bits(selector.GetFieldScope())) << 2;
