@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace lumstylemodel::scales {
 namespace {
@@ -27,7 +28,8 @@ void ColorWords(LumoraColorPalette const &palette, std::span<T const> positions,
         ColorObject const color = palette.GetColor(0);
         std::uint32_t const word =
             layout == detail::WordLayout::PackedRGBA ? color.PackedRGBA() : std::bit_cast<std::uint32_t>(color);
-        std::fill(out, out + positions.size(), word);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            std::memcpy(out + i, &word, sizeof word); // out may hold ColorObjects
         return;
     }
     detail::RampTables tables;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace lumstylemodel::scales {
@@ -87,7 +88,7 @@ void ApplyColors(detail::PositionMapping const &mapping, LumoraColorPalette cons
         std::uint32_t const only = word(ramp.GetColor(0));
         std::uint32_t const none = word(missing);
         for (std::size_t i = 0; i < values.size(); ++i)
-            out[i] = std::isnan(values[i]) ? none : only;
+            std::memcpy(out + i, std::isnan(values[i]) ? &none : &only, sizeof only); // out may hold ColorObjects
         return;
     }
     detail::RampTables tables;

@@ -559,9 +559,13 @@ void BuildRampTables(std::uint32_t const *colors, int count, RampTables &tables)
         // Entries past the last colour are never read; they repeat it.
         int const from = std::min(i, count - 1);
         int const to = std::min(i + 1, count - 1);
+        // The words may be ColorObjects: read their bytes, not through a uint32_t.
+        std::uint32_t fromWord, toWord;
+        std::memcpy(&fromWord, colors + from, sizeof fromWord);
+        std::memcpy(&toWord, colors + to, sizeof toWord);
         for (int c = 0; c < 3; ++c) {
-            int const a = static_cast<int>((colors[from] >> (8 * c)) & 0xFFu);
-            int const b = static_cast<int>((colors[to] >> (8 * c)) & 0xFFu);
+            int const a = static_cast<int>((fromWord >> (8 * c)) & 0xFFu);
+            int const b = static_cast<int>((toWord >> (8 * c)) & 0xFFu);
             tables.base[c][i] = static_cast<float>(a);
             tables.delta[c][i] = static_cast<float>(b - a);
         }
@@ -626,7 +630,8 @@ bool FiniteExtent(float const *values, std::size_t count, double &low, double &h
 void GatherWords(std::uint32_t const *table, std::size_t tableSize, std::int32_t const *codes, std::size_t count,
                  std::uint32_t *out, std::uint32_t fallback) {
     if (tableSize == 0) {
-        std::fill(out, out + count, fallback);
+        for (std::size_t i = 0; i < count; ++i)
+            std::memcpy(out + i, &fallback, sizeof fallback); // out may hold ColorObjects
         return;
     }
     HWY_DYNAMIC_DISPATCH(GatherWordsImpl)(table, tableSize, codes, count, out, fallback);
