@@ -1,7 +1,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS lumstylemodel
+install(TARGETS lumstylemodel lumstylemodel_io
   EXPORT lumstylemodelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -23,3 +23,5 @@ install(FILES
 
 configure_file(cmake/lumstylemodel.pc.in ${PROJECT_BINARY_DIR}/lumstylemodel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(cmake/lumstylemodel-io.pc.in ${PROJECT_BINARY_DIR}/lumstylemodel-io.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel-io.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

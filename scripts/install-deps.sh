@@ -5,10 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config ccache
-  libboost1.81-dev libxxhash-dev libhwy-dev
+  libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
 )
+if [ "${LUMSTYLEMODEL_WITH_VALGRIND:-0}" = 1 ]; then
+  packages+=(valgrind)
+fi
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)
 fi

@@ -11,11 +11,15 @@
 // they changed, all stored keys are re-collated to the new ones (keys that then
 // coincide merge into one entry). All keys of one encoding must have the same
 // shape (bucket count, tuple lengths): a re-keying that meets a stored key of
-// another shape raises LogicException and changes nothing. The maps are open
-// addressing tables (boost::unordered_flat_map): a re-keying, and any insertion
-// that grows the map, invalidates references and iterators obtained from
-// GetMapping(). Even const lookups may re-key, so one encoding must not be used
-// from two threads at once.
+// another shape raises LogicException, and so does SetMapEntry with a key of
+// another shape than the accepted collation's (or, for the first collation,
+// than the keys already stored); either changes nothing. Every
+// lookup and store is all or nothing, out of memory included. The key and
+// value arguments may refer into the encoding's own map. The maps are open
+// addressing tables (boost::unordered_flat_map): a re-keying, and any
+// insertion that grows the map, invalidates references and iterators obtained
+// from GetMapping(). Even const lookups may
+// re-key, so one encoding must not be used from two threads at once.
 #pragma once
 
 #include <lumstylemodel/Encoding.h>
@@ -78,8 +82,6 @@ public:
 private:
     ~PaletteColorEncoding() override;
 
-    void UpdateCollationIfNeeded(MultiBucket const &key) const { RecollateIfNeeded(m_mapping, key); }
-
     ColorPaletteID m_basePalette;
     mutable Mapping m_mapping;
     CategoryMapping m_categoryMapping;
@@ -119,8 +121,6 @@ public:
 
 private:
     ~ShapeEncoding() override;
-
-    void UpdateCollationIfNeeded(MultiBucket const &key) const { RecollateIfNeeded(m_mapping, key); }
 
     TString m_basePalette;
     mutable Mapping m_mapping;

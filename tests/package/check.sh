@@ -9,7 +9,9 @@ rm -rf "$scratch"
 cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
 cmake -S "$source_dir" -B "$scratch/build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
 cmake --build "$scratch/build" >/dev/null
-LD_LIBRARY_PATH="$(dirname "$(find "$scratch/prefix" -name 'liblumstylemodel.so' | head -1)")" "$scratch/build/consumer"
+library_dir="$(dirname "$(find "$scratch/prefix" -name 'liblumstylemodel.so' | head -1)")"
+LD_LIBRARY_PATH="$library_dir" "$scratch/build/consumer"
+LD_LIBRARY_PATH="$library_dir" "$scratch/build/io_consumer"
 PKG_CONFIG_PATH="$(dirname "$(find "$scratch/prefix" -name lumstylemodel.pc | head -1)")" \
-  pkg-config --exact-version="$3" --cflags --libs lumstylemodel >/dev/null
+  pkg-config --exact-version="$3" --cflags --libs lumstylemodel lumstylemodel-io >/dev/null
 echo "package consumer built and ran"
