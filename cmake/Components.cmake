@@ -72,6 +72,9 @@ function(lumstylemodel_component name)
     target_link_libraries(${target} PUBLIC ${dependency_target})
   endforeach()
   lumstylemodel_set_warnings(${target})
+  # A product and a sum stay two roundings whatever -march the library is
+  # built with: colours and positions must not change with the build flags.
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   target_sources(${arg_LIBRARY} PRIVATE $<TARGET_OBJECTS:${target}>)
   # Link requirements of the objects (xxHash and the like) go to the library.
   if(arg_LINK)

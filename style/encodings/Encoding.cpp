@@ -54,13 +54,16 @@ bool Encoding::CheckCollationConsistency(MultiBucket const &key, bool checkOnly)
     return false;
 }
 
+bool Encoding::IsCollationSettled(MultiBucket const &key) const {
+    // The key carries exactly the accepted collations, so nothing needs
+    // building or rendering.
+    return m_noCollationUpdate || key.GetBuckets().empty() ||
+           (!m_collationHistory.empty() && m_collationTree.MatchesInPlace(key));
+}
+
 Encoding::CollationChange Encoding::ClassifyCollation(MultiBucket const &key, TypeAndCollationTree &tree,
                                                       TString &rendering) const {
-    if (m_noCollationUpdate || key.GetBuckets().empty())
-        return CollationChange::None;
-    // The steady state: the key carries exactly the accepted collations, so
-    // nothing needs building or rendering.
-    if (!m_collationHistory.empty() && m_collationTree.MatchesInPlace(key))
+    if (IsCollationSettled(key))
         return CollationChange::None;
 
     tree = TypeAndCollationTree(key);
