@@ -33,4 +33,7 @@ if(TARGET lumstyle)
   install(FILES examples/documents/brand.palettes.json examples/documents/chart.preferences.json
                 examples/documents/chart.styles.json
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lumstylemodel/documents)
+  # The chart examples the demo draws, beside the documents.
+  install(FILES examples/charts/sales.csv examples/charts/light.styles.json examples/charts/dark.styles.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lumstylemodel/charts)
 endif()

@@ -16,6 +16,8 @@ void RegisterWordCommands(Tool &tool);
 void RegisterDocumentCommands(Tool &tool);
 // resolve, explain
 void RegisterResolveCommands(Tool &tool);
+// chart
+void RegisterChartCommand(Tool &tool);
 // demo
 void RegisterDemoCommand(Tool &tool);
 // help (the manual, built from the commands registered before it)

@@ -1,6 +1,8 @@
 // demo: the shipped example documents put through the tool: checked, a few
 // representative cascade queries explained, the theme's defaults under the
-// example preferences, and the palette gallery written to a folder.
+// example preferences, the palette gallery, and the example charts (the same
+// data drawn with the light and the dark sheet) written to a folder.
+#include "tools/lumstyle/ChartExamples.h"
 #include "tools/lumstyle/Commands.h"
 #include "tools/lumstyle/Documents.h"
 #include "tools/lumstyle/Files.h"
@@ -107,10 +109,19 @@ ExitCode RunDemo(Tool const &tool, DemoOptions const &options, std::ostream &out
     WriteFileAtomically(galleryFile, RenderGallery(session, {.format = GalleryFormat::Html, .theme = theme}));
     WriteFileAtomically(explanationsFile, explanations.dump(2) + "\n");
 
+    // The chart examples sit beside the documents (examples/charts, or
+    // share/lumstylemodel/charts when installed).
+    std::vector<ExampleChart> charts;
+    fs::path const chartsFolder = documents.parent_path() / "charts";
+    if (fs::exists(chartsFolder / "sales.csv", error))
+        charts = WriteExampleCharts(chartsFolder.string(), folder.string(), theme);
+
     out << "\nFiles\n";
     TextTable files;
     files.AddRow({galleryFile, "every palette (the brand palettes too) as seen with colour blindness"});
     files.AddRow({explanationsFile, "the explanations above as JSON"});
+    for (ExampleChart const &chart : charts)
+        files.AddRow({chart.file, chart.what});
     files.Print(out, "  ");
     out << "\nNext: lumstyle explain " << sheetFile << " --element mark --property color\n";
     return ExitCode::Success;
@@ -124,7 +135,8 @@ void RegisterDemoCommand(Tool &tool) {
         "demo", "Walk through the example documents: checks, explained queries, defaults and the gallery",
         "Reads the example style sheet, palettes and preferences (installed with the tool, or in the\n"
         "source tree's examples/documents), explains a few representative queries, prints the defaults\n"
-        "under the example preferences, and writes the gallery and the explanations to the folder.\n\n"
+        "under the example preferences, and writes the gallery, the explanations and the example charts\n"
+        "(examples/charts: the same data drawn with a light and a dark style sheet) to the folder.\n\n"
         "Example:\n  lumstyle demo --out /tmp/demo");
     command->add_option("--out", options->outFolder, "Folder for the files (made when missing)")
         ->option_text("DIR")

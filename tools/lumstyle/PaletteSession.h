@@ -43,6 +43,8 @@ public:
     PaletteSession &operator=(PaletteSession const &) = delete;
 
     ColorPaletteLookup const &GetLookup() const { return *m_lookup; }
+    // For palettes of other documents (a style sheet's own palettes).
+    ColorPaletteLookup &GetMutableLookup() { return *m_lookup; }
     // The palette with this identifier; an unknown one raises ToolError (bad input).
     LumoraColorPalette const &FindPalette(std::string const &id) const;
 

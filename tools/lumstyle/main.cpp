@@ -9,6 +9,7 @@ int main(int argc, char **argv) {
     lumstyle::RegisterGalleryCommand(tool);
     lumstyle::RegisterWordCommands(tool);
     lumstyle::RegisterDocumentCommands(tool);
+    lumstyle::RegisterChartCommand(tool);
     lumstyle::RegisterDemoCommand(tool);
     lumstyle::RegisterHelpCommand(tool);
     return tool.Run(argc, argv);

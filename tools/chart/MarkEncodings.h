@@ -1,0 +1,95 @@
+// The colour and size of every mark, from the rules the cascade chose and the
+// data, and the colour legend that explains them.
+//
+//   MarkColors colors = EncodeColors({colorRule, baseColorRule, table.Find("region"), lookup, StyleTheme1});
+//   colors.perRow[i];            // the fill of row i's mark
+//   colors.legend.labels;        // the categories, in order of first appearance
+//
+// Colour. Without a colour field every mark takes the base rule's colour (a
+// Format), or the first colour of the theme's default nominal palette. With a
+// text field, the categories (in order of first appearance) take the entry of
+// a PaletteColorEncoding for their value (a one-value key in the collation of
+// the encoding's own keys), else the colour at their index in
+// its base palette, else in the theme's default nominal palette for that many
+// categories; a Format gives every category its colour. With a number or date
+// field, an InterpolatedColorEncoding (or its custom kind) places each value
+// on its ramp between the fixed or data minimum and maximum, about its centre
+// when it has one, reversed and in steps as it says; without one the theme's
+// default sequential ramp applies (diverging when a centre is fixed).
+//
+// Size. Point sizes are areas in square pixels. The base rule (a Format) gives
+// the largest size; a QuantitativeSizeEncoding maps the field's values from
+// its minimum (or zero, "from zero") to its maximum onto ratio x base .. base,
+// reversed if it says; a CategoricalSizeEncoding spaces the categories evenly
+// over the same range.
+//
+// A rule of the wrong kind for the field (a palette encoding for numbers, an
+// interpolated one for text) raises MarkEncodingError naming both.
+#pragma once
+
+#include "tools/chart/DataTable.h"
+#include "tools/chart/Scales.h"
+
+#include <lumstylemodel/Attribute.h>
+#include <lumstylemodel/ColorPaletteLookup.h>
+#include <lumstylemodel/PaletteDeclarations.h>
+#include <lumstylemodel/foundation/Color.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumstyle::chart {
+
+class MarkEncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Legend {
+    enum class Kind { None, Categories, Ramp };
+    Kind kind = Kind::None;
+    std::string title;
+    // Categories: one label and colour per category. Ramp: colours evenly
+    // spaced from the low end to the high end of `domain`.
+    std::vector<std::string> labels;
+    std::vector<ColorObject> colors;
+    Interval domain;
+    bool dates = false;
+};
+
+struct MarkColors {
+    // One colour per row; a row without a value takes the missing colour.
+    std::vector<ColorObject> perRow;
+    // Text fields: the category index of each row (categories index
+    // legend.labels); empty otherwise.
+    std::vector<std::size_t> categoryOfRow;
+    Legend legend;
+};
+
+struct ColorInputs {
+    Attribute const *rule = nullptr;     // the winner for the marks with the colour field
+    Attribute const *baseRule = nullptr; // the winner for the marks without it
+    Column const *field = nullptr;       // null: no colour field
+    ColorPaletteLookup const *lookup = nullptr;
+    StyleTheme theme = StyleTheme1;
+    std::size_t rowCount = 0;
+};
+MarkColors EncodeColors(ColorInputs const &inputs);
+
+struct SizeInputs {
+    Attribute const *rule = nullptr;
+    Attribute const *baseRule = nullptr;
+    Column const *field = nullptr;
+    double fallback = 0; // the base size when no Format gives one
+    std::size_t rowCount = 0;
+};
+// One size per row (every row the base size without a field).
+std::vector<double> EncodeSizes(SizeInputs const &inputs);
+
+// The categories of a text column in order of first appearance, and the
+// index of each row's category (blank fields are a category of their own).
+std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow);
+
+} // namespace lumstyle::chart
