@@ -521,20 +521,25 @@ std::string ReadDocumentFile(std::filesystem::path const &path) {
         return StyleDocumentError(Kind::File, path.string(), 0, 0, 0, std::string(), std::move(problem),
                                   "a readable file");
     };
+    std::error_code error;
+    auto const status = std::filesystem::status(path, error);
+    if (error)
+        throw fail("cannot open the file: " + error.message());
+    if (!std::filesystem::is_regular_file(status))
+        throw fail("not a regular file");
+    std::uintmax_t const size = std::filesystem::file_size(path, error);
+    if (error)
+        throw fail("cannot tell the size of the file: " + error.message());
+    std::size_t const limit = detail::JsonLimits().maxDocumentBytes;
+    if (size > limit)
+        throw fail("the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+                   " a document may have");
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw fail(std::string("cannot open the file: ") + std::strerror(errno));
-    file.seekg(0, std::ios::end);
-    std::streamoff const size = file.tellg();
-    if (size < 0)
-        throw fail("cannot tell the size of the file");
-    if (static_cast<std::size_t>(size) > detail::JsonLimits().maxDocumentBytes)
-        throw fail("the file has " + std::to_string(size) + " bytes, more than the " +
-                   std::to_string(detail::JsonLimits().maxDocumentBytes) + " a document may have");
-    file.seekg(0, std::ios::beg);
     std::string text(static_cast<std::size_t>(size), '\0');
-    if (!file.read(text.data(), size))
-        throw fail("cannot read the file");
+    if (!file.read(text.data(), static_cast<std::streamsize>(size)) || file.peek() != std::ifstream::traits_type::eof())
+        throw fail("the file changed while it was read");
     return text;
 }
 
