@@ -9,3 +9,13 @@ elseif(LUMSTYLEMODEL_SANITIZE STREQUAL "thread")
 elseif(NOT LUMSTYLEMODEL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "LUMSTYLEMODEL_SANITIZE must be empty, address or thread")
 endif()
+
+# Fuzz builds give libFuzzer coverage of the library's own code, not only of
+# the fuzz targets: every object is built with the coverage instrumentation,
+# and the fuzz targets link the fuzzer runtime itself (fuzz/CMakeLists.txt).
+if(LUMSTYLEMODEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "LUMSTYLEMODEL_FUZZ needs clang (use the fuzz preset)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -1,5 +1,6 @@
 #include <lumstylemodel/ColorPalette.h>
 
+#include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Preferences.h>
 
 #include <algorithm>
@@ -75,7 +76,11 @@ bool IsGrayColor(ColorObject const &color) { return color.Red() == color.Blue() 
 
 void GenerateIntermediatePaletteColors(LumoraColorPalette *palette, ColorObject const &from, ColorObject const &to,
                                        int steps) {
-    if (palette == nullptr || steps == 0)
+    if (steps > MaxIntermediatePaletteSteps)
+        ThrowLogicException("main/core/ColorPalette", 80,
+                            "GenerateIntermediatePaletteColors: steps exceeds MaxIntermediatePaletteSteps (65536)",
+                            LumoraError::MakeError(0x4A93C6E5, u"LogicException_LogicAssert_0x4A93C6E5"));
+    if (palette == nullptr || steps <= 0)
         return;
     float hueA = 0.f, saturationA = 0.f, valueA = 0.f;
     float hueB = 0.f, saturationB = 0.f, valueB = 0.f;

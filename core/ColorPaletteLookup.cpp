@@ -161,8 +161,10 @@ void ColorPaletteLookup::ForEachPalette(Visit &&visit) const {
 void ColorPaletteLookup::AddCustomColorPalette(std::unique_ptr<LumoraColorPalette> &&palette) {
     if (!palette || GetPalette(palette->GetPaletteId(), 0) != nullptr)
         return;
-    palette->SetFlags(palette->GetFlags() | LumoraColorPalette::sm_flagCustom);
+    // Flagged once stored: a failed push_back leaves the caller's palette as it was.
     m_customPalettes.push_back(std::move(palette));
+    LumoraColorPalette &stored = *m_customPalettes.back();
+    stored.SetFlags(stored.GetFlags() | LumoraColorPalette::sm_flagCustom);
 }
 
 void ColorPaletteLookup::RemoveCustomPalette(ColorPaletteID const &id) {

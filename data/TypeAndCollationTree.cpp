@@ -28,6 +28,8 @@ bool HasUsableCollation(DataValue const &value) {
     return true;
 }
 
+constexpr std::u16string_view s_renderingDelimiters = u"[](),\\";
+
 struct TreeBuilder {
     bool hasStrings = false;
     bool hasUndefinedCollations = false;
@@ -58,6 +60,24 @@ struct TreeBuilder {
     }
 };
 
+// Marks the characters that delimit the rendering, so that a name never
+// reads as structure.
+void AppendEscaped(TString const &name, TString &out) {
+    std::u16string_view const text = name;
+    if (text.find_first_of(s_renderingDelimiters) == std::u16string_view::npos) {
+        out += name;
+        return;
+    }
+    std::u16string escaped;
+    escaped.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        if (s_renderingDelimiters.find(c) != std::u16string_view::npos)
+            escaped += u'\\';
+        escaped += c;
+    }
+    out += TString(std::move(escaped));
+}
+
 void Render(std::vector<TypeAndCollation> const &nodes, TString &out) {
     bool first = true;
     for (TypeAndCollation const &node : nodes) {
@@ -65,7 +85,7 @@ void Render(std::vector<TypeAndCollation> const &nodes, TString &out) {
             out += u",";
         first = false;
         if (node.type == DataTypeString) {
-            out += node.collation.GetName();
+            AppendEscaped(node.collation.GetName(), out);
         } else if (node.type == DataTypeTuple) {
             out += u"(";
             Render(node.tuple, out);
@@ -111,6 +131,18 @@ bool Matches(DataValue const &value, TypeAndCollation const &node) {
     return true;
 }
 
+bool FitsShape(DataValue const &value, TypeAndCollation const &node) {
+    if (value.IsSpecial() || value.GetDataType() != DataTypeTuple)
+        return true;
+    Tuple const *tuple = value.GetTuple().get();
+    if (tuple == nullptr || tuple->GetSize() != node.tuple.size())
+        return false;
+    for (std::size_t i = 0; i < node.tuple.size(); ++i)
+        if (!FitsShape(tuple->GetValues()[i], node.tuple[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 TypeAndCollationTree::TypeAndCollationTree(MultiBucket const &key) {
@@ -144,6 +176,16 @@ bool TypeAndCollationTree::MatchesInPlace(MultiBucket const &key) const {
         return false;
     for (std::size_t i = 0; i < buckets.size(); ++i)
         if (!Matches(buckets[i], m_root[i]))
+            return false;
+    return true;
+}
+
+bool TypeAndCollationTree::HasSameShape(MultiBucket const &key) const {
+    std::vector<DataValue> const &buckets = key.GetBuckets();
+    if (buckets.size() != m_root.size())
+        return false;
+    for (std::size_t i = 0; i < buckets.size(); ++i)
+        if (!FitsShape(buckets[i], m_root[i]))
             return false;
     return true;
 }

@@ -1,6 +1,8 @@
 #include <lumstylemodel/foundation/DataValue.h>
+#include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Hash.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -154,6 +156,18 @@ std::size_t DataValue::Hash() const {
         },
         m_payload);
     return THashCombine32(static_cast<unsigned int>(payload) ^ static_cast<unsigned int>(payload >> 32), h);
+}
+
+Tuple::Tuple(std::vector<DataValue> values) {
+    unsigned int depth = 1;
+    for (DataValue const &value : values)
+        if (Tuple const *inner = value.GetTuple().get())
+            depth = std::max(depth, inner->GetDepth() + 1);
+    if (depth > sm_maxDepth)
+        ThrowLogicException("main/lumsys/DataValue", 167, "Tuple nesting deeper than Tuple::sm_maxDepth (64)",
+                            LumoraError::MakeError(0x2F7C3A91, u"LogicException_LogicAssert_0x2F7C3A91"));
+    m_values = std::move(values);
+    m_depth = depth;
 }
 
 Tuple::~Tuple() = default;

@@ -9,6 +9,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
 )
+if [ "${LUMSTYLEMODEL_WITH_VALGRIND:-0}" = 1 ]; then
+  packages+=(valgrind)
+fi
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)
 fi

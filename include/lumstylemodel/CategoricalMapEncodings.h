@@ -11,7 +11,11 @@
 // they changed, all stored keys are re-collated to the new ones (keys that then
 // coincide merge into one entry). All keys of one encoding must have the same
 // shape (bucket count, tuple lengths): a re-keying that meets a stored key of
-// another shape raises LogicException and changes nothing. A re-keying
+// another shape raises LogicException, and so does SetMapEntry with a key of
+// another shape than the accepted collation's (or, for the first collation,
+// than the keys already stored); either changes nothing. Every
+// lookup and store is all or nothing, out of memory included. The key and
+// value arguments may refer into the encoding's own map. A re-keying
 // invalidates references obtained from GetMapping(). Even const lookups may
 // re-key, so one encoding must not be used from two threads at once.
 #pragma once
@@ -72,8 +76,6 @@ public:
 private:
     ~PaletteColorEncoding() override;
 
-    void UpdateCollationIfNeeded(MultiBucket const &key) const { RecollateIfNeeded(m_mapping, key); }
-
     ColorPaletteID m_basePalette;
     mutable Mapping m_mapping;
     CategoryMapping m_categoryMapping;
@@ -113,8 +115,6 @@ public:
 
 private:
     ~ShapeEncoding() override;
-
-    void UpdateCollationIfNeeded(MultiBucket const &key) const { RecollateIfNeeded(m_mapping, key); }
 
     TString m_basePalette;
     mutable Mapping m_mapping;

@@ -107,6 +107,9 @@ LUMSTYLEMODEL_API bool IsGrayColor(ColorObject const &color);
 // Appends the `steps` colours strictly between `from` and `to`, interpolated
 // in HSV (the hue moves linearly from one end's hue to the other's, never the
 // short way round). A grey end takes the other end's hue. Neither end is
-// appended. A null palette or steps <= 0 appends nothing.
+// appended. A null palette or steps <= 0 appends nothing. More than
+// MaxIntermediatePaletteSteps steps raise LogicException 0x4A93C6E5 before
+// anything is appended, whatever the palette.
+inline constexpr int MaxIntermediatePaletteSteps = 65536;
 LUMSTYLEMODEL_API void GenerateIntermediatePaletteColors(LumoraColorPalette *palette, ColorObject const &from,
                                                          ColorObject const &to, int steps);

@@ -192,32 +192,89 @@ protected:
     // becomes the accepted record and the change is logged at Info severity.
     bool CheckCollationConsistency(MultiBucket const &key, bool checkOnly) const;
 
-    // Runs the collation check for key and, when the collation has changed,
-    // re-keys map under it; keys that become equal leave the value of the one
-    // visited last. The record moves to the new collation only once every
-    // stored key has been re-collated: a stored key of another shape raises
-    // LogicException and leaves both map and record as they were. The map is
-    // replaced before the change is logged, so a log sink that raises leaves
-    // map and record on the new collation together.
-    template <class Map>
-    void RecollateIfNeeded(Map &map, MultiBucket const &key) const {
+    // Runs operation(map) for key under the collation check: when the key's
+    // collation has changed, map is first re-keyed under it (keys that become
+    // equal leave the value of the one visited last) and operation runs on
+    // the re-keyed map. Strong guarantee: the new map is built aside and
+    // operation runs on it before it replaces map, and the record moves to
+    // the new collation only together with the map. A stored key of another
+    // shape raises LogicException, and so does an exhausted memory, leaving
+    // map, record and everything operation would change as they were. The
+    // replaced map is kept alive until the end, so key and whatever operation
+    // reads may refer into it. operation itself must be all or nothing, and
+    // make every change of the call (flags included), since only the commit
+    // follows it.
+    // Only the log sink runs after the change (the line is made before): a
+    // sink that raises leaves map and record on the new collation together.
+    // With storesKey, a key that leaves the collation as it is must also have
+    // the shape of the record (CheckStoredKeyShape); a key that changes it
+    // has that shape by construction, and the stored keys must fit it. So,
+    // while the check is on, a record never sits beside stored keys of
+    // another shape. Returns what operation returns.
+    template <class Map, class Operation>
+    auto UpdateMapWithCollation(Map &map, MultiBucket const &key, bool storesKey, Operation &&operation) const {
         TypeAndCollationTree tree;
         TString rendering;
-        if (IsCollationConsistent(key, tree, rendering))
-            return;
+        CollationChange const change = ClassifyCollation(key, tree, rendering);
+        if (change == CollationChange::None) {
+            if (storesKey)
+                CheckStoredKeyShape(key);
+            return operation(map);
+        }
+        if (change == CollationChange::First) {
+            // Keys stored before any collation was accepted must fit the
+            // first one, or no re-keying could handle them later: a store is
+            // refused, a lookup proceeds without recording anything.
+            for (auto const &entry : map) {
+                if (!tree.HasSameShape(entry.first)) {
+                    if (storesKey)
+                        ThrowKeyShapeMismatch();
+                    return operation(map);
+                }
+            }
+        }
+        TString historyEntry = PrepareCollationRecord(rendering);
+        if (change == CollationChange::First) {
+            auto result = operation(map);
+            CommitCollation(tree, rendering, historyEntry);
+            return result;
+        }
         Map rekeyed;
         rekeyed.reserve(map.size());
         for (auto const &entry : map)
             rekeyed.insert_or_assign(tree.ApplyCollations(entry.first), entry.second);
-        map.swap(rekeyed);
-        AcceptCollation(std::move(tree), std::move(rendering), key);
+        TString const message = MakeCollationChangeMessage(key, rendering);
+        auto result = operation(rekeyed);
+        map.swap(rekeyed); // rekeyed now holds the old entries, which key may refer to
+        CommitCollation(tree, rendering, historyEntry);
+        LogCollationChange(message);
+        return result;
     }
 
 private:
-    // The check without the final store: returns false with the key's tree
-    // and rendering in tree and rendering when the collation has changed.
-    bool IsCollationConsistent(MultiBucket const &key, TypeAndCollationTree &tree, TString &rendering) const;
-    void AcceptCollation(TypeAndCollationTree tree, TString rendering, MultiBucket const &key) const;
+    // Raises LogicException 0x1E6B5D38 when the record holds a collation (and
+    // the check is on) and key's shape (bucket count, tuple lengths) differs
+    // from it: a re-keying could never handle both shapes, so such a key is
+    // refused before it is stored.
+    void CheckStoredKeyShape(MultiBucket const &key) const;
+    [[noreturn]] static void ThrowKeyShapeMismatch();
+
+    enum class CollationChange { None, First, Changed };
+
+    // The check without any change: None when key is consistent with the
+    // record or cannot be judged; First or Changed, with the key's tree and
+    // rendering in tree and rendering, when the record must take them.
+    CollationChange ClassifyCollation(MultiBucket const &key, TypeAndCollationTree &tree, TString &rendering) const;
+    // The steps of a change of record that can fail: room in the history,
+    // and the copy of rendering that goes there (returned).
+    TString PrepareCollationRecord(TString const &rendering) const;
+    // Moves the record to tree and rendering, appending historyEntry; needs
+    // PrepareCollationRecord first and cannot fail then.
+    void CommitCollation(TypeAndCollationTree &tree, TString &rendering, TString &historyEntry) const noexcept;
+    // The Info line of a change of record from the current rendering to
+    // rendering, made before the change so that only the sink runs after it.
+    TString MakeCollationChangeMessage(MultiBucket const &key, TString const &rendering) const;
+    static void LogCollationChange(TString const &message);
 
     mutable TypeAndCollationTree m_collationTree;
     mutable TString m_collationString;

@@ -42,8 +42,12 @@ public:
     void SetBool(bool value);
     int GetInt() const;
     void SetInt(int value);
+    // A decimal number, or one of the words "inf", "+inf", "-inf", "nan",
+    // "+nan", "-nan"; any other text reads as 0.
     float GetFloat() const;
-    // Written with 17 significant digits, so GetFloat gives the value back.
+    // Written with 17 significant digits, infinities as "inf" and "-inf" and
+    // NaN as "nan" or "-nan" (printf's forms), so GetFloat gives every value
+    // back, the sign of zero and of NaN included.
     void SetFloat(float value);
     ColorObject GetColor() const;
     void SetColor(ColorObject const &color);

@@ -36,6 +36,9 @@ public:
 
     // "[a,b,...]" without spaces: a string node as its collation name, a tuple
     // as "(x,y)", any other node as DataValue::DataTypeToString of its type.
+    // The characters [ ] ( ) , and \ of a collation name are written with a
+    // backslash before them, so that trees of different shapes never render
+    // alike (a name "a,b" renders "a\,b", unlike two names "a" and "b").
     // Meant for trees without undefined collations.
     TString ToString() const;
 
@@ -46,10 +49,16 @@ public:
     // from the tree's.
     MultiBucket ApplyCollations(MultiBucket const &key) const;
 
+    // Whether ApplyCollations accepts key: the same bucket count, and every
+    // tuple of the key as long as the node at its position (a null tuple
+    // never fits). Types and collations are not compared.
+    bool HasSameShape(MultiBucket const &key) const;
+
     // Whether a tree built from key would render as this one does, checked
     // in place without building anything. False does not prove the
-    // renderings differ (distinct trees can share a rendering), so callers
-    // fall back to comparing renderings. Meant for trees without undefined
+    // renderings differ (a string node of a collation named like a type word
+    // renders as that type's node does), so callers fall back to comparing
+    // renderings. Meant for trees without undefined
     // collations.
     bool MatchesInPlace(MultiBucket const &key) const;
 

@@ -120,23 +120,19 @@ void StyleContext::SetFieldName(FieldName const &fieldName) {
         m_fieldNamesHash = 0;
         return;
     }
-    m_fieldNamesHash = THashCombine32(static_cast<unsigned int>(fieldName.Hash()), 0);
-    // Clearing first would destroy the name when it is one of our own.
-    auto const own = std::find_if(m_fieldNames.begin(), m_fieldNames.end(),
-                                  [&fieldName](FieldName const &each) { return &each == &fieldName; });
-    if (own == m_fieldNames.end()) {
-        m_fieldNames.clear();
-        m_fieldNames.push_back(fieldName);
-        return;
-    }
-    if (own != m_fieldNames.begin())
-        m_fieldNames.front() = *own;
-    m_fieldNames.erase(m_fieldNames.begin() + 1, m_fieldNames.end());
+    // Built aside, then swapped in: a failed copy leaves the selector as it
+    // was, and the name may be one of our own.
+    std::vector<FieldName> names{fieldName};
+    m_fieldNames.swap(names);
+    m_fieldNamesHash = THashCombine32(static_cast<unsigned int>(m_fieldNames.front().Hash()), 0);
 }
 
 void StyleContext::SetFieldNames(std::vector<FieldName> const &fieldNames) {
-    m_fieldNames = fieldNames;
-    m_fieldNamesHash = FoldFieldNames(m_fieldNames);
+    // Built aside, then swapped in, so that a failed copy changes nothing.
+    std::vector<FieldName> names(fieldNames);
+    unsigned int const hash = FoldFieldNames(names);
+    m_fieldNames.swap(names);
+    m_fieldNamesHash = hash;
 }
 
 void StyleContext::SetFieldAxis(PaneAxis axis) {

@@ -33,19 +33,21 @@ void PaletteColorEncoding::SetBasePalette(ColorPaletteID const &palette) {
 }
 
 bool PaletteColorEncoding::HasMapEntry(MultiBucket const &key) const {
-    UpdateCollationIfNeeded(key);
-    return m_mapping.contains(key);
+    return UpdateMapWithCollation(m_mapping, key, false, [&key](Mapping const &map) { return map.contains(key); });
 }
 
 ColorObject PaletteColorEncoding::GetMapEntry(MultiBucket const &key) const {
-    UpdateCollationIfNeeded(key);
-    return FindOrDefault(m_mapping, key);
+    return UpdateMapWithCollation(m_mapping, key, false, [&key](Mapping const &map) { return FindOrDefault(map, key); });
 }
 
 void PaletteColorEncoding::SetMapEntry(MultiBucket const &key, ColorObject const &color, bool customize) {
-    UpdateCollationIfNeeded(key);
-    m_mapping.insert_or_assign(key, color);
-    m_customized = m_customized || customize;
+    // key and color may refer into the map; the map that a re-keying replaces
+    // stays alive until the entry is stored.
+    UpdateMapWithCollation(m_mapping, key, true, [this, &key, &color, customize](Mapping &map) {
+        map.insert_or_assign(key, color);
+        m_customized = m_customized || customize;
+        return true;
+    });
 }
 
 ColorPaletteID PaletteColorEncoding::GetCatMapEntry(DataValue const &value) const {
@@ -82,19 +84,21 @@ void ShapeEncoding::SetBasePalette(TString const &palette) {
 }
 
 bool ShapeEncoding::HasMapEntry(MultiBucket const &key) const {
-    UpdateCollationIfNeeded(key);
-    return m_mapping.contains(key);
+    return UpdateMapWithCollation(m_mapping, key, false, [&key](Mapping const &map) { return map.contains(key); });
 }
 
 TString ShapeEncoding::GetMapEntry(MultiBucket const &key) const {
-    UpdateCollationIfNeeded(key);
-    return FindOrDefault(m_mapping, key);
+    return UpdateMapWithCollation(m_mapping, key, false, [&key](Mapping const &map) { return FindOrDefault(map, key); });
 }
 
 void ShapeEncoding::SetMapEntry(MultiBucket const &key, TString const &shape, bool customize) {
-    UpdateCollationIfNeeded(key);
-    m_mapping.insert_or_assign(key, shape);
-    m_customized = m_customized || customize;
+    // key and shape may refer into the map; the map that a re-keying replaces
+    // stays alive until the entry is stored.
+    UpdateMapWithCollation(m_mapping, key, true, [this, &key, &shape, customize](Mapping &map) {
+        map.insert_or_assign(key, shape);
+        m_customized = m_customized || customize;
+        return true;
+    });
 }
 
 bool ShapeEncoding::operator==(ShapeEncoding const &other) const {

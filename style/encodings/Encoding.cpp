@@ -38,32 +38,43 @@ bool Encoding::IsCustomized() const { return true; }
 bool Encoding::CheckCollationConsistency(MultiBucket const &key, bool checkOnly) const {
     TypeAndCollationTree tree;
     TString rendering;
-    if (IsCollationConsistent(key, tree, rendering))
+    CollationChange const change = ClassifyCollation(key, tree, rendering);
+    if (change == CollationChange::None)
         return true;
-    if (!checkOnly)
-        AcceptCollation(std::move(tree), std::move(rendering), key);
+    if (change == CollationChange::Changed && checkOnly)
+        return false;
+    TString historyEntry = PrepareCollationRecord(rendering);
+    if (change == CollationChange::First) {
+        CommitCollation(tree, rendering, historyEntry);
+        return true;
+    }
+    TString const message = MakeCollationChangeMessage(key, rendering);
+    CommitCollation(tree, rendering, historyEntry);
+    LogCollationChange(message);
     return false;
 }
 
-bool Encoding::IsCollationConsistent(MultiBucket const &key, TypeAndCollationTree &tree, TString &rendering) const {
+Encoding::CollationChange Encoding::ClassifyCollation(MultiBucket const &key, TypeAndCollationTree &tree,
+                                                      TString &rendering) const {
     if (m_noCollationUpdate || key.GetBuckets().empty())
-        return true;
+        return CollationChange::None;
     // The steady state: the key carries exactly the accepted collations, so
     // nothing needs building or rendering.
     if (!m_collationHistory.empty() && m_collationTree.MatchesInPlace(key))
-        return true;
+        return CollationChange::None;
 
     tree = TypeAndCollationTree(key);
     if (!tree.HasStrings() || tree.HasUndefinedCollations())
-        return true;
+        return CollationChange::None;
     rendering = tree.ToString();
-    if (m_collationHistory.empty()) {
-        m_collationTree = std::move(tree);
-        m_collationString = rendering;
-        m_collationHistory.push_back(std::move(rendering));
-        return true;
-    }
-    return rendering == m_collationString;
+    if (m_collationHistory.empty())
+        return CollationChange::First;
+    return rendering == m_collationString ? CollationChange::None : CollationChange::Changed;
+}
+
+TString Encoding::PrepareCollationRecord(TString const &rendering) const {
+    m_collationHistory.reserve(m_collationHistory.size() + 1);
+    return rendering;
 }
 
 void Encoding::RestoreCollationRecord(TypeAndCollationTree tree, std::vector<TString> history) {
@@ -80,11 +91,25 @@ void Encoding::RestoreCollationRecord(TypeAndCollationTree tree, std::vector<TSt
     m_collationHistory = std::move(history);
 }
 
-void Encoding::AcceptCollation(TypeAndCollationTree tree, TString rendering, MultiBucket const &key) const {
+void Encoding::CommitCollation(TypeAndCollationTree &tree, TString &rendering, TString &historyEntry) const noexcept {
+    m_collationHistory.push_back(std::move(historyEntry)); // within the reserved room
     m_collationTree = std::move(tree);
-    m_collationString = rendering;
-    m_collationHistory.push_back(std::move(rendering));
+    m_collationString = std::move(rendering);
+}
 
+void Encoding::CheckStoredKeyShape(MultiBucket const &key) const {
+    if (m_noCollationUpdate || m_collationHistory.empty() || m_collationTree.HasSameShape(key))
+        return;
+    ThrowKeyShapeMismatch();
+}
+
+void Encoding::ThrowKeyShapeMismatch() {
+    ThrowLogicException("main/style/Encoding", 93,
+                        "A key of another shape (bucket count, tuple lengths) than the keys the encoding holds",
+                        LumoraError::MakeError(0x1E6B5D38, u"LogicException_LogicAssert_0x1E6B5D38"));
+}
+
+TString Encoding::MakeCollationChangeMessage(MultiBucket const &key, TString const &rendering) const {
     TString fields;
     for (FieldName const &field : GetFieldNames())
         AppendListItem(fields, field.GetFullValue(), &field == GetFieldNames().data());
@@ -92,14 +117,16 @@ void Encoding::AcceptCollation(TypeAndCollationTree tree, TString rendering, Mul
     for (DataValue const &value : key.GetBuckets())
         AppendListItem(values, DataValueFormatter::Format(value, DataValueFormatter::FormatOptions()),
                        &value == key.GetBuckets().data());
-    std::size_t const count = m_collationHistory.size();
-    TString const message =
-        TFormatString(u"Multiple collations for encoding %1. Original: %2. New: %3. String: %4. Changes: %5")
-            .arg(fields, 0, u' ')
-            .arg(m_collationHistory[count - 2], 0, u' ')
-            .arg(m_collationString, 0, u' ')
-            .arg(values, 0, u' ')
-            .arg(static_cast<unsigned long long>(count - 1), 0, 10, u' ')
-            .result();
-    LogMessage(TLog::Info, message);
+    // After the change the history has one more entry; the count of changes
+    // is its length less one.
+    std::size_t const changes = m_collationHistory.size();
+    return TFormatString(u"Multiple collations for encoding %1. Original: %2. New: %3. String: %4. Changes: %5")
+        .arg(fields, 0, u' ')
+        .arg(m_collationString, 0, u' ')
+        .arg(rendering, 0, u' ')
+        .arg(values, 0, u' ')
+        .arg(static_cast<unsigned long long>(changes), 0, 10, u' ')
+        .result();
 }
+
+void Encoding::LogCollationChange(TString const &message) { LogMessage(TLog::Info, message); }

@@ -1,5 +1,8 @@
 #include <lumstylemodel/Format.h>
 
+#include <cmath>
+#include <limits>
+
 Format::Format(StyleContext const &styleContext, StyleAttribute attribute) : Attribute(styleContext, attribute) {}
 
 Format::Format(Format const &other)
@@ -29,9 +32,39 @@ int Format::GetInt() const { return m_value.toInt(nullptr, 10); }
 
 void Format::SetInt(int value) { SetPlainValue(TString::number(value, 10, 0, u' ')); }
 
-float Format::GetFloat() const { return m_value.toFloat(nullptr); }
+namespace {
+// The words SetFloat writes for the values that have no digits, as printf
+// writes them, so that any reader of printf's forms reads them too.
+constexpr char16_t const s_infinityWord[] = u"inf";
+constexpr char16_t const s_negativeInfinityWord[] = u"-inf";
+constexpr char16_t const s_nanWord[] = u"nan";
+constexpr char16_t const s_negativeNanWord[] = u"-nan";
+} // namespace
 
-void Format::SetFloat(float value) { SetPlainValue(TString::number(static_cast<double>(value), 'g', 17, false)); }
+float Format::GetFloat() const {
+    bool ok = false;
+    float const value = m_value.toFloat(&ok);
+    if (ok)
+        return value;
+    if (m_value == s_infinityWord || m_value == u"+inf")
+        return std::numeric_limits<float>::infinity();
+    if (m_value == s_negativeInfinityWord)
+        return -std::numeric_limits<float>::infinity();
+    if (m_value == s_nanWord || m_value == u"+nan")
+        return std::numeric_limits<float>::quiet_NaN();
+    if (m_value == s_negativeNanWord)
+        return -std::numeric_limits<float>::quiet_NaN();
+    return 0.0f;
+}
+
+void Format::SetFloat(float value) {
+    if (std::isinf(value))
+        SetPlainValue(value > 0 ? s_infinityWord : s_negativeInfinityWord);
+    else if (std::isnan(value))
+        SetPlainValue(std::signbit(value) ? s_negativeNanWord : s_nanWord);
+    else
+        SetPlainValue(TString::number(static_cast<double>(value), 'g', 17, false));
+}
 
 ColorObject Format::GetColor() const { return ColorObjectParser::Parse(m_value); }
 

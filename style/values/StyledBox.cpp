@@ -200,20 +200,33 @@ void StyledBox::SetLineStyle(LineStyle const &lineStyle) {
 }
 
 void StyledBox::LoadFromPrefs(TString const &first, TString const &second) {
+    // Everything is read before anything is applied, so that a store that
+    // raises part-way leaves the box as it was.
     RefCntPtr<IPreferences> const prefs = SessionContext::Get().GetIPreferences();
     TString const prefix = first + u"." + second + u".";
-    TString key = prefix + u"background.color";
-    if (prefs->HasPreference(key))
-        SetFillColor(prefs->GetColorPreference(key));
-    key = prefix + u"border.color";
-    if (prefs->HasPreference(key))
-        SetBorderColor(prefs->GetColorPreference(key), s_all);
-    key = prefix + u"border.width";
-    if (prefs->HasPreference(key))
-        m_borderWidths.Set(s_all, static_cast<unsigned int>(prefs->GetIntPreference(key)));
-    key = prefix + u"border-style";
-    if (prefs->HasPreference(key))
-        SetPrefsBorderStyle(prefs->GetStringPreference(key));
+    auto const read = [&prefs, &prefix](char16_t const *name, auto get) {
+        TString const key = prefix + name;
+        return prefs->HasPreference(key) ? std::optional(get(*prefs, key)) : std::nullopt;
+    };
+    std::optional<ColorObject> const fill =
+        read(u"background.color", [](IPreferences const &p, TString const &k) { return p.GetColorPreference(k); });
+    std::optional<ColorObject> const borderColor =
+        read(u"border.color", [](IPreferences const &p, TString const &k) { return p.GetColorPreference(k); });
+    std::optional<int> const borderWidth =
+        read(u"border.width", [](IPreferences const &p, TString const &k) { return p.GetIntPreference(k); });
+    std::optional<BorderStyle> const borderStyle = read(u"border-style", [](IPreferences const &p, TString const &k) {
+        return StylesEnumEncoding::BorderStyleEncodings::sSingleton.Decode(p.GetStringPreference(k), false);
+    });
+
+    // Location 0 lives inline: none of these can fail.
+    if (fill)
+        SetFillColor(*fill);
+    if (borderColor)
+        SetBorderColor(*borderColor, s_all);
+    if (borderWidth)
+        m_borderWidths.Set(s_all, static_cast<unsigned int>(*borderWidth));
+    if (borderStyle)
+        m_borderStyles.Set(s_all, *borderStyle);
 }
 
 void StyledBox::SetPrefsBorderStyle(TString const &style) {

@@ -1,6 +1,7 @@
 #include <lumstylemodel/ColorPaletteLookup.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/AllocationFailure.h"
 #include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,30 @@ TEST(ColorPaletteLookupTest, SharedTablesAreBuiltOnceUnderConcurrentFirstUse) {
     }
     EXPECT_EQ(Id(ordinal[0]), "blue_10_0");
     EXPECT_EQ(Id(multi[0]), "multiordinal_blue");
+}
+
+} // namespace
+
+namespace {
+
+// Out of memory while storing a custom palette leaves both the lookup and the
+// caller's palette (flags included) as they were.
+TEST(ColorPaletteLookupTest, AddingACustomPaletteIsAllOrNothing) {
+    ColorPaletteLookup lookup(nullptr);
+    lookup.AddCustomColorPalette(Custom(u"first"));
+    auto palette = Custom(u"second", 0x10);
+    LumoraColorPalette const *const added = palette.get();
+    int const failures = testalloc::ForEachAllocationFailure(
+        [&] { lookup.AddCustomColorPalette(std::move(palette)); },
+        [&] {
+            ASSERT_NE(palette, nullptr);
+            EXPECT_EQ(palette->GetFlags(), 0x10);
+            EXPECT_EQ(Ids(lookup.GetCustomPalettes()), std::vector<std::string>{"first"});
+        });
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(palette, nullptr);
+    EXPECT_EQ(added->GetFlags(), 0x11);
+    EXPECT_EQ(Ids(lookup.GetCustomPalettes()), (std::vector<std::string>{"first", "second"}));
 }
 
 } // namespace

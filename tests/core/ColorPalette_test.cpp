@@ -1,7 +1,9 @@
 #include <lumstylemodel/ColorPalette.h>
+#include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 #include <lumstylemodel/foundation/Preferences.h>
 
+#include "support/LogicExceptionMatchers.h"
 #include "support/SessionPreferences.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +190,26 @@ TEST(GenerateIntermediatePaletteColorsTest, NothingForNullPaletteOrNonPositiveSt
         GenerateIntermediatePaletteColors(&palette, kRed, kBlue, steps);
         EXPECT_EQ(palette.GetNumColors(), 0) << steps;
     }
+    GenerateIntermediatePaletteColors(&palette, kRed, kBlue, std::numeric_limits<int>::min());
+    EXPECT_EQ(palette.GetNumColors(), 0);
+}
+
+// Counts past the limit are refused before any work, null palette or not; the
+// limit itself is served.
+TEST(GenerateIntermediatePaletteColorsTest, StepsPastTheLimitRaiseBeforeAnyWork) {
+    LumoraColorPalette palette;
+    palette.AddColor(kGreen);
+    for (int steps : {MaxIntermediatePaletteSteps + 1, std::numeric_limits<int>::max() - 1,
+                      std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(steps);
+        EXPECT_LOGIC_EXCEPTION(GenerateIntermediatePaletteColors(&palette, kRed, kBlue, steps), "main/core/ColorPalette",
+                               80, 0x4A93C6E5, {.name = u"LogicException_LogicAssert_0x4A93C6E5"});
+        EXPECT_LOGIC_EXCEPTION(GenerateIntermediatePaletteColors(nullptr, kRed, kBlue, steps), "main/core/ColorPalette",
+                               80, 0x4A93C6E5);
+        EXPECT_EQ(palette.GetNumColors(), 1);
+    }
+    GenerateIntermediatePaletteColors(&palette, kRed, kBlue, MaxIntermediatePaletteSteps);
+    EXPECT_EQ(palette.GetNumColors(), 1 + MaxIntermediatePaletteSteps);
 }
 
 } // namespace

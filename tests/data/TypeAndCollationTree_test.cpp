@@ -135,4 +135,60 @@ TEST(TypeAndCollationTree, InPlaceMatchAgreesWithRendering) {
     }
 }
 
+// Collation names that contain the rendering's delimiters are escaped, so
+// trees of different shapes never render alike; ordinary names render as
+// they always did.
+TEST(TypeAndCollationTree, RenderingsOfDifferentShapesNeverCoincide) {
+    struct Case {
+        char const *name;
+        MultiBucket key;
+        char const *rendering;
+    };
+    Case const cases[] = {
+        {"one name with a comma", MultiBucket{Str(u"x", u"a,b")}, R"([a\,b])"},
+        {"two names", MultiBucket{Str(u"x", u"a"), Str(u"y", u"b")}, "[a,b]"},
+        {"name like a tuple", MultiBucket{Str(u"x", u"(de)")}, R"([\(de\)])"},
+        {"tuple", MultiBucket{Tup({Str(u"x", u"de")})}, "[(de)]"},
+        {"brackets and backslash", MultiBucket{Str(u"x", u"]\\[")}, R"([\]\\\[])"},
+        {"ordinary names", MultiBucket{Str(u"x", u"en_US"), Str(u"y", u"de-u-co-phonebk")}, "[en_US,de-u-co-phonebk]"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8(TypeAndCollationTree(c.key).ToString()), c.rendering);
+    }
+}
+
+TEST(TypeAndCollationTree, SameShapeIsWhatApplyCollationsAccepts) {
+    TypeAndCollationTree const tree(MultiBucket{Str(u"a", u"en"), Tup({Str(u"b", u"de"), DataValue::MakeInt(1)})});
+    struct Case {
+        char const *name;
+        MultiBucket key;
+        bool same;
+    };
+    Case const cases[] = {
+        {"other values and types", MultiBucket{DataValue::MakeInt(1), Tup({DataValue::MakeReal(2), Str(u"c", u"fr")})},
+         true},
+        {"special in place of a tuple",
+         MultiBucket{Str(u"a", u"en"), DataValue::MakeSpecial(DataValueTypes::SpecialAll, DataTypeTuple)}, true},
+        {"fewer buckets", MultiBucket{Str(u"a", u"en")}, false},
+        {"no buckets", MultiBucket(), false},
+        {"shorter tuple", MultiBucket{Str(u"a", u"en"), Tup({Str(u"b", u"de")})}, false},
+        {"tuple where a string was", MultiBucket{Tup({Str(u"a", u"en")}), Tup({Str(u"b", u"de"), Str(u"c", u"de")})},
+         false},
+        {"null tuple", MultiBucket{Str(u"a", u"en"), DataValue(RefCntPtr<Tuple>())}, false},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tree.HasSameShape(c.key), c.same);
+        bool applied = true;
+        try {
+            (void)tree.ApplyCollations(c.key);
+        } catch (LogicException const &) {
+            applied = false;
+        }
+        EXPECT_EQ(applied, c.same);
+    }
+}
+
 } // namespace
+

@@ -1,5 +1,9 @@
 #include <lumstylemodel/foundation/DataValue.h>
 
+#include <lumstylemodel/foundation/Errors.h>
+
+#include "support/LogicExceptionMatchers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,6 +107,44 @@ TEST(DataValueFormatterTest, DisplayText) {
         SCOPED_TRACE(TString(c.text).ToUtf8());
         EXPECT_EQ(DataValueFormatter::Format(c.value), c.text);
     }
+}
+
+// Nesting is bounded where tuples are made: an attempt at depth 10,000 stops
+// with an error at the limit, and the deepest tuple that exists hashes,
+// compares, formats and is destroyed without exhausting the stack.
+TEST(TupleTest, NestingPastTheLimitRaisesWhereTheTupleIsMade) {
+    DataValue deepest = Text(u"leaf");
+    unsigned int depth = 0;
+    int raised = 0;
+    auto const wrap = [&deepest](int level) {
+        return DataValue(MakeRefCnt<Tuple>(std::vector<DataValue>{deepest, DataValue::MakeInt(level)}));
+    };
+    for (int level = 1; level <= 10000; ++level) {
+        if (depth < Tuple::sm_maxDepth) {
+            deepest = wrap(level);
+            ++depth;
+        } else {
+            EXPECT_LOGIC_EXCEPTION(wrap(level), "main/lumsys/DataValue", 167, 0x2F7C3A91,
+                                   {.name = u"LogicException_LogicAssert_0x2F7C3A91"});
+            ++raised;
+        }
+    }
+    EXPECT_EQ(depth, Tuple::sm_maxDepth);
+    EXPECT_EQ(raised, 10000 - static_cast<int>(Tuple::sm_maxDepth));
+    EXPECT_EQ(deepest.GetTuple()->GetDepth(), Tuple::sm_maxDepth);
+
+    DataValue const copy = deepest;
+    EXPECT_EQ(copy, deepest);
+    EXPECT_EQ(copy.Hash(), deepest.Hash());
+    TString const text = DataValueFormatter::Format(deepest);
+    EXPECT_EQ(text.size(), DataValueFormatter::Format(copy).size());
+
+    // The depth is the longest branch, wherever it is.
+    DataValue const flat(MakeRefCnt<Tuple>(std::vector<DataValue>{Text(u"a"), Text(u"b")}));
+    EXPECT_EQ(flat.GetTuple()->GetDepth(), 1u);
+    EXPECT_LOGIC_EXCEPTION(MakeRefCnt<Tuple>(std::vector<DataValue>{flat, deepest}), "main/lumsys/DataValue", 167,
+                           0x2F7C3A91);
+    EXPECT_EQ(MakeRefCnt<Tuple>(std::vector<DataValue>{DataValue(RefCntPtr<Tuple>()), flat})->GetDepth(), 2u);
 }
 
 } // namespace

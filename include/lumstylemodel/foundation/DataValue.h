@@ -128,18 +128,28 @@ struct std::hash<DataValue> {
     std::size_t operator()(DataValue const &value) const noexcept { return value.Hash(); }
 };
 
+// An immutable sequence of values; elements may be tuples themselves. Hashing,
+// comparison, formatting and collation trees walk nested tuples recursively,
+// so the nesting depth is bounded where a tuple is made: a tuple of plain
+// values has depth 1, and one deeper than sm_maxDepth raises LogicException
+// 0x2F7C3A91. Every tuple that exists is therefore safe to walk and destroy.
 class LUMSTYLEMODEL_API Tuple : public RefCntObject {
 public:
-    explicit Tuple(std::vector<DataValue> values) : m_values(std::move(values)) {}
+    static constexpr unsigned int sm_maxDepth = 64;
+
+    explicit Tuple(std::vector<DataValue> values);
 
     unsigned int GetSize() const { return static_cast<unsigned int>(m_values.size()); }
     std::vector<DataValue> const &GetValues() const { return m_values; }
+    // 1 plus the greatest depth of the tuples among the values.
+    unsigned int GetDepth() const { return m_depth; }
 
 protected:
     ~Tuple() override;
 
 private:
     std::vector<DataValue> m_values;
+    unsigned int m_depth = 1;
 };
 
 // The data values naming one data bucket, one per field.

@@ -1,9 +1,13 @@
 #include <lumstylemodel/StyleContext.h>
 #include <lumstylemodel/foundation/Errors.h>
 
+#include "support/AllocationFailure.h"
 #include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -206,6 +210,45 @@ TEST(StyleContextTest, SetFieldNameAcceptsOneOfItsOwnNames) {
         FieldName const expected = context.GetFieldNames()[keep];
         context.SetFieldName(context.GetFieldNames()[keep]);
         EXPECT_EQ(context, StyleContext(StyleElement(1), expected, FieldTypeAny));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Out of memory part-way through a change of the field names leaves the
+// selector as it was, hash included; a completed change has the list's hash.
+TEST(StyleContextTest, FieldNameChangesAreAllOrNothing) {
+    std::vector<FieldName> const longer{FieldName(u"[A field name long enough to live on the heap]"),
+                                        FieldName(u"[Another field name long enough for the heap]"),
+                                        FieldName(u"[A third field name long enough for the heap]")};
+    // Fewer names, each longer than any of the others: assigning one in place
+    // needs new storage.
+    std::vector<FieldName> const shorter{
+        FieldName(u"[One more field name, long enough that it needs more storage than any name above]"),
+        FieldName(u"[And one more field name that is long enough to need more storage than those, too]")};
+    struct Case {
+        char const *name;
+        std::function<void(StyleContext &)> change;
+    };
+    Case const cases[] = {
+        {"names over more names", [&](StyleContext &c) { c.SetFieldNames(shorter); }},
+        {"names over fewer names", [&](StyleContext &c) { c.SetFieldNames(longer); }},
+        {"one name", [&](StyleContext &c) { c.SetFieldName(shorter.front()); }},
+        {"one of its own names", [&](StyleContext &c) { c.SetFieldName(c.GetFieldNames().back()); }},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        StyleContext context(StyleElement(11), c.name == cases[1].name ? shorter : longer, FieldType(1));
+        StyleContext const before = context;
+        testalloc::ForEachAllocationFailure([&] { c.change(context); },
+                                            [&] {
+                                                EXPECT_TRUE(context == before);
+                                                EXPECT_EQ(context.GetFieldNamesHash(), before.GetFieldNamesHash());
+                                            });
+        EXPECT_EQ(context.GetFieldNamesHash(),
+                  StyleContext(StyleElement(11), context.GetFieldNames(), FieldType(1)).GetFieldNamesHash());
     }
 }
 

@@ -2,6 +2,7 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Memory.h>
 
+#include "support/AllocationFailure.h"
 #include "support/EncodingKinds.h"
 #include "support/DataKeys.h"
 #include "support/LogCapture.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -286,8 +288,186 @@ TEST_F(Rekeying, SteadyStateLookupAllocatesNothing) {
     EXPECT_EQ(TGetAllocationCount(), before);
 }
 
+// Arguments that refer into the encoding's own map stay valid across the
+// re-keying that the call itself triggers.
+TEST_F(Rekeying, ArgumentsThatReferIntoTheMapSurviveARekeying) {
+    char16_t const *const text = u"A region name long enough to live on the heap";
+    TString const shape(u"a shape name long enough to live on the heap, too");
+    MultiBucket const keyEn{Str(text, u"en")};
+    MultiBucket const keyDe{Str(text, u"de")};
+    MultiBucket const keyFr{Str(text, u"fr")};
+
+    // A stored value passed back with a key in a new collation.
+    m_shapes->SetMapEntry(keyEn, shape, true);
+    m_shapes->SetMapEntry(keyDe, m_shapes->GetMapping().at(keyEn), true);
+    EXPECT_EQ(m_shapes->GetMapEntry(keyDe), shape);
+    m_colors->SetMapEntry(keyEn, s_red, true);
+    m_colors->SetMapEntry(keyDe, m_colors->GetMapping().at(keyEn), true);
+    EXPECT_EQ(m_colors->GetMapEntry(keyDe), s_red);
+
+    // A stored key (stored in another collation while the check was off)
+    // passed by reference, with its stored value.
+    auto const storedKey = [](auto const &encoding, MultiBucket const &wanted) -> auto const & {
+        for (auto const &entry : encoding.GetMapping())
+            if (entry.first == wanted)
+                return entry;
+        throw std::logic_error("no such key");
+    };
+    for (int call = 0; call < 3; ++call) {
+        SCOPED_TRACE(call);
+        auto const shapes = MakeShapes();
+        auto const colors = MakeColors();
+        shapes->SetMapEntry(keyDe, shape, false);
+        colors->SetMapEntry(keyDe, s_blue, false);
+        shapes->SetNoCollationUpdate(true);
+        colors->SetNoCollationUpdate(true);
+        shapes->SetMapEntry(keyFr, u"square", false);
+        colors->SetMapEntry(keyFr, s_red, false);
+        shapes->SetNoCollationUpdate(false);
+        colors->SetNoCollationUpdate(false);
+
+        auto const &[shapeKey, shapeValue] = storedKey(*shapes, keyFr);
+        auto const &[colorKey, colorValue] = storedKey(*colors, keyFr);
+        switch (call) {
+        case 0:
+            shapes->SetMapEntry(shapeKey, shapeValue, true);
+            colors->SetMapEntry(colorKey, colorValue, true);
+            EXPECT_EQ(shapes->GetMapEntry(keyFr), TString(u"square"));
+            EXPECT_EQ(colors->GetMapEntry(keyFr), s_red);
+            break;
+        case 1: {
+            // The two stored keys merge: either value may remain.
+            TString const gotShape = shapes->GetMapEntry(shapeKey);
+            ColorObject const gotColor = colors->GetMapEntry(colorKey);
+            EXPECT_TRUE(gotShape == u"square" || gotShape == shape);
+            EXPECT_TRUE(gotColor == s_red || gotColor == s_blue);
+            break;
+        }
+        case 2:
+            EXPECT_TRUE(shapes->HasMapEntry(shapeKey));
+            EXPECT_TRUE(colors->HasMapEntry(colorKey));
+            break;
+        }
+        EXPECT_EQ(shapes->GetCollationString().ToUtf8(), "[fr]");
+        EXPECT_EQ(shapes->GetMapping().size(), 1u);
+        EXPECT_TRUE(shapes->GetMapping().contains(keyFr));
+        EXPECT_EQ(colors->GetMapping().size(), 1u);
+    }
+}
+
+// One-bucket keys in a collation named "a,b" and two-bucket keys in "a" and
+// "b" are told apart: a store of the second shape meets the first in the
+// re-keying and is refused, so the map never holds both shapes and later
+// lookups in a new collation still work.
+TEST_F(Rekeying, KeysOfAnotherShapeWithALookalikeRenderingAreRefused) {
+    MultiBucket const single{Str(u"x", u"a,b")};
+    MultiBucket const pair{Str(u"x", u"a"), Str(u"y", u"b")};
+    m_shapes->SetMapEntry(single, u"circle", false);
+    EXPECT_THROW(m_shapes->SetMapEntry(pair, u"square", true), LogicException);
+    EXPECT_EQ(m_shapes->GetMapping().size(), 1u);
+    EXPECT_FALSE(m_shapes->IsCustomized());
+    EXPECT_EQ(m_shapes->GetCollationHistory().size(), 1u);
+
+    EXPECT_EQ(m_shapes->GetMapEntry(MultiBucket{Str(u"x", u"de")}), TString(u"circle"));
+    EXPECT_EQ(m_shapes->GetMapEntry(MultiBucket{Str(u"x", u"a,b")}), TString(u"circle"));
+}
+
+// Once a collation is accepted, a store of a key of another shape is refused
+// even when the key cannot be judged (no strings, a marker text, no buckets),
+// since no later re-keying could handle it. With the check off it is stored.
+TEST_F(Rekeying, StoreOfAKeyOfAnotherShapeIsRefused) {
+    m_colors->SetMapEntry(MultiBucket{Str(u"a", u"en"), Tup({DataValue::MakeInt(1)})}, s_red, false);
+    struct Case {
+        char const *name;
+        MultiBucket key;
+    };
+    Case const cases[] = {
+        {"numbers only", MultiBucket{DataValue::MakeInt(1), DataValue::MakeInt(2), DataValue::MakeInt(3)}},
+        {"marker text", MultiBucket{Str(u"%null%"), Tup({DataValue::MakeInt(1), DataValue::MakeInt(2)})}},
+        {"no buckets", MultiBucket()},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LOGIC_EXCEPTION(m_colors->SetMapEntry(c.key, s_blue, true), "main/style/Encoding", 93, 0x1E6B5D38,
+                               {.name = u"LogicException_LogicAssert_0x1E6B5D38"});
+        EXPECT_EQ(m_colors->GetMapping().size(), 1u);
+        EXPECT_FALSE(m_colors->IsCustomized());
+        EXPECT_FALSE(m_colors->HasMapEntry(c.key)); // lookups of any shape stay harmless
+    }
+    // Same shape, no strings: stored.
+    m_colors->SetMapEntry(MultiBucket{DataValue::MakeInt(7), Tup({DataValue::MakeInt(8)})}, s_blue, false);
+    EXPECT_EQ(m_colors->GetMapping().size(), 2u);
+    m_colors->SetNoCollationUpdate(true);
+    m_colors->SetMapEntry(MultiBucket(), s_blue, false);
+    EXPECT_EQ(m_colors->GetMapping().size(), 3u);
+}
+
+// Out of memory anywhere in a lookup or store, re-keying included, leaves map,
+// collation record and flag either as they were or completely changed (a
+// failure inside the log sink comes after the change).
+TEST_F(Rekeying, EveryLookupAndStoreIsAllOrNothing) {
+    struct Case {
+        char const *name;
+        std::function<void(ShapeEncoding &)> call;
+    };
+    MultiBucket const keyDe{Str(u"A region name long enough to live on the heap", u"de")};
+    Case const cases[] = {
+        {"store", [&](ShapeEncoding &e) { e.SetMapEntry(keyDe, u"a shape name long enough for the heap", true); }},
+        {"lookup", [&](ShapeEncoding &e) { (void)e.GetMapEntry(keyDe); }},
+        {"presence", [&](ShapeEncoding &e) { (void)e.HasMapEntry(keyDe); }},
+    };
+    struct State {
+        ShapeEncoding::Mapping mapping;
+        std::vector<TString> history;
+        TString rendering;
+        bool customized;
+        bool operator==(State const &) const = default;
+    };
+    auto const stateOf = [](ShapeEncoding const &e) {
+        return State{e.GetMapping(), e.GetCollationHistory(), e.GetCollationString(), e.IsCustomized()};
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const shapes = MakeShapes();
+        for (char16_t const *text : {u"A region name long enough to live on the heap", u"Another region name, long too"})
+            shapes->SetMapEntry(MultiBucket{Str(text, u"en")}, u"circle shape with a long enough name", false);
+        State const before = stateOf(*shapes);
+        RefCntPtr<ShapeEncoding> const expected(static_cast<ShapeEncoding *>(shapes->Clone()));
+        c.call(*expected);
+        State const after = stateOf(*expected);
+        ASSERT_EQ(after.rendering.ToUtf8(), "[de]");
+
+        int const failures = testalloc::ForEachAllocationFailure([&] { c.call(*shapes); },
+                                                                 [&] {
+                                                                     State const now = stateOf(*shapes);
+                                                                     EXPECT_TRUE(now == before || now == after);
+                                                                 });
+        EXPECT_GT(failures, 0);
+        EXPECT_TRUE(stateOf(*shapes) == after);
+    }
+}
+
+// Keys stored before any collation was accepted (keys without strings) must
+// fit the first collation: a store of another shape is refused, and a lookup
+// of another shape records nothing, so no record sits beside keys it could
+// never re-key.
+TEST_F(Rekeying, KeysStoredBeforeTheFirstCollationMustFitIt) {
+    m_colors->SetMapEntry(MultiBucket{DataValue::MakeInt(1)}, s_red, false);
+    MultiBucket const wider{Str(u"a", u"en"), DataValue::MakeInt(2)};
+    EXPECT_LOGIC_EXCEPTION(m_colors->SetMapEntry(wider, s_blue, false), "main/style/Encoding", 93, 0x1E6B5D38);
+    EXPECT_EQ(m_colors->GetMapping().size(), 1u);
+    EXPECT_FALSE(m_colors->HasMapEntry(wider));
+    EXPECT_TRUE(m_colors->GetCollationHistory().empty());
+
+    m_colors->SetMapEntry(Key(u"a", u"en"), s_blue, false);
+    EXPECT_EQ(m_colors->GetCollationString().ToUtf8(), "[en]");
+    EXPECT_EQ(m_colors->GetMapEntry(Key(u"a", u"de")), s_blue);
+    EXPECT_EQ(m_colors->GetMapEntry(MultiBucket{DataValue::MakeInt(1)}), s_red);
+}
+
 TEST(PaletteColorEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypePaletteColor); }
 
 TEST(ShapeEncoding, KindContract) { testencodings::ExpectKindContract(StyleEncodingTypeShape); }
 
 } // namespace
+

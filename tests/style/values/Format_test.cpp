@@ -8,6 +8,8 @@
 #include <bit>
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 
@@ -100,6 +102,43 @@ TEST_F(FormatTest, FloatsRoundTripExactly) {
     }
     EXPECT_EQ(WithText(u"1e3")->GetFloat(), 1000.0f);
     EXPECT_EQ(WithText(u"wide")->GetFloat(), 0.0f);
+}
+
+// Infinities and NaN are stored as printf writes them and read back, the sign
+// of NaN included.
+TEST_F(FormatTest, SpecialFloatsRoundTrip) {
+    float const inf = std::numeric_limits<float>::infinity();
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float value;
+        char const *text;
+    };
+    Case const cases[] = {
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {nan, "nan"},
+        {-nan, "-nan"},
+        {std::numeric_limits<float>::signaling_NaN(), "nan"},
+    };
+    auto const format = Make();
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.text);
+        format->SetFloat(c.value);
+        EXPECT_EQ(Utf8(format->GetString()), c.text);
+        float const back = format->GetFloat();
+        EXPECT_EQ(std::isnan(back), std::isnan(c.value));
+        EXPECT_EQ(std::signbit(back), std::signbit(c.value));
+        if (!std::isnan(c.value)) {
+            EXPECT_EQ(back, c.value);
+        }
+    }
+    EXPECT_EQ(WithText(u"+inf")->GetFloat(), inf);
+    EXPECT_TRUE(std::isnan(WithText(u"+nan")->GetFloat()));
+    // Only the exact words: other spellings stay bad text.
+    for (char16_t const *text : {u"Inf", u"infinity", u" inf", u"nan(1)", u"--inf"}) {
+        SCOPED_TRACE(TString(text).ToUtf8());
+        EXPECT_EQ(WithText(text)->GetFloat(), 0.0f);
+    }
 }
 
 TEST_F(FormatTest, ColorsRoundTripThroughTheirText) {

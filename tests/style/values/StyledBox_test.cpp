@@ -5,6 +5,8 @@
 
 #include "support/LogicExceptionMatchers.h"
 #include "support/SessionPreferences.h"
+#include "support/AllocationFailure.h"
+#include "support/RaisingPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -506,6 +508,61 @@ TEST_F(StyledBoxPrefsTest, LoadFromPrefsWithOnlyAnUnknownBorderStyle) {
     box.LoadFromPrefs(u"legend", u"title");
     StyledBox expected(ColorObject(1, 1, 1), BorderStyleNone, 5, ColorObject(2, 2, 2), s_unset, s_unset, s_unset);
     EXPECT_TRUE(box == expected);
+}
+
+} // namespace
+
+namespace {
+
+// A store that raises part-way through LoadFromPrefs leaves the box as it was,
+// whichever read raises.
+TEST(StyledBoxLoadFromPrefsTest, StoreThatRaisesPartWayChangesNothing) {
+    auto const prefs = MakeRefCnt<testprefs::RaisingPreferences>();
+    prefs->SetColorPreference(u"cell.header.background.color", ColorObject(9, 9, 9));
+    prefs->SetColorPreference(u"cell.header.border.color", ColorObject(4, 4, 4));
+    prefs->SetIntPreference(u"cell.header.border.width", 13);
+    prefs->SetStringPreference(u"cell.header.border-style", u"ridge");
+    RefCntPtr<IPreferences> const previous = SessionContext::Get().GetIPreferences();
+    SessionContext::Get().SetIPreferences(prefs);
+
+    StyledBox const original(ColorObject(1, 1, 1), BorderStyleSolid, 5, ColorObject(2, 2, 2), 6, 7, 8);
+    int raised = 0;
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(nth);
+        StyledBox box = original;
+        prefs->RaiseOnRead(nth);
+        try {
+            box.LoadFromPrefs(u"cell", u"header");
+        } catch (testprefs::StoreFailure const &) {
+            ++raised;
+            EXPECT_TRUE(box == original);
+            continue;
+        }
+        EXPECT_FALSE(prefs->HasRaised());
+        EXPECT_EQ(box.GetBorderWidth(StyledBox::SideAll), 13u);
+        EXPECT_EQ(box.GetBorderStyle(StyledBox::SideAll), BorderStyleRidge);
+        break;
+    }
+    EXPECT_EQ(raised, 8); // a Has and a Get for each of the four preferences
+    prefs->RaiseOnRead(0);
+    SessionContext::Get().SetIPreferences(previous);
+}
+
+TEST(StyledBoxLoadFromPrefsTest, OutOfMemoryPartWayChangesNothing) {
+    auto const prefs = MakeRefCnt<InMemoryPreferences>();
+    prefs->SetColorPreference(u"cell.header.background.color", ColorObject(9, 9, 9));
+    prefs->SetIntPreference(u"cell.header.border.width", 13);
+    prefs->SetStringPreference(u"cell.header.border-style", u"a border style word long enough for the heap");
+    RefCntPtr<IPreferences> const previous = SessionContext::Get().GetIPreferences();
+    SessionContext::Get().SetIPreferences(prefs);
+
+    StyledBox const original(ColorObject(1, 1, 1), BorderStyleSolid, 5, ColorObject(2, 2, 2), 6, 7, 8);
+    StyledBox box = original;
+    int const failures = testalloc::ForEachAllocationFailure([&] { box.LoadFromPrefs(u"cell", u"header"); },
+                                                             [&] { EXPECT_TRUE(box == original); });
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(box.GetBorderWidth(StyledBox::SideAll), 13u);
+    SessionContext::Get().SetIPreferences(previous);
 }
 
 } // namespace

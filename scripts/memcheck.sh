@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the default preset and runs the whole test suite under valgrind
+# memcheck (ctest -T memcheck): any memory error or leak (definite, indirect
+# or possible) fails its test, and so the script. The installed-package test
+# is left out: it runs the compiler, not the library.
+# Usage: scripts/memcheck.sh [extra ctest arguments]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+LUMSTYLEMODEL_WITH_VALGRIND=1 scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+
+build="$PWD/build/default"
+# ctest -T memcheck reads its command from DartConfiguration.tcl, which only
+# the CTest module writes; the lines it needs are written here instead.
+# nouserintercepts: valgrind checks the library's operator new at the malloc
+# underneath instead of replacing it, so the tests of the library's own
+# allocator and its failure injection run as in the default build. Extra
+# options (say --track-origins=yes to trace an error) come from
+# LUMSTYLEMODEL_VALGRIND_OPTIONS.
+cat >"$build/DartConfiguration.tcl" <<CONFIG
+SourceDirectory: $PWD
+BuildDirectory: $build
+MemoryCheckCommand: $(command -v valgrind)
+MemoryCheckCommandOptions: --tool=memcheck --soname-synonyms=somalloc=nouserintercepts --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=97 --num-callers=30 ${LUMSTYLEMODEL_VALGRIND_OPTIONS:-}
+CONFIG
+
+ctest --test-dir "$build" -T memcheck -LE package --output-on-failure -j 2 "$@"
