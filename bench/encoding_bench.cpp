@@ -1,10 +1,12 @@
 // Map-encoding lookups in the steady state (collation unchanged), side by side
-// with a bare std::unordered_map lookup of the same keys.
+// with bare std::unordered_map and boost::unordered_flat_map lookups of the
+// same keys (hashed and compared as the encoding does).
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/foundation/Log.h>
 #include <lumstylemodel/foundation/Memory.h>
 
 #include <benchmark/benchmark.h>
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include <unordered_map>
 #include <vector>
@@ -45,6 +47,23 @@ void BM_BareUnorderedMapLookup(benchmark::State &state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_BareUnorderedMapLookup);
+
+void BM_BareFlatMapLookup(benchmark::State &state) {
+    std::vector<MultiBucket> const keys = MakeKeys(u"en_US");
+    boost::unordered_flat_map<MultiBucket, ColorObject, std::hash<MultiBucket>> map;
+    for (int i = 0; i < s_entryCount; ++i)
+        map.emplace(keys[i], ColorOf(i));
+    std::size_t next = 0;
+    std::uint64_t const before = TGetAllocationCount();
+    for (auto _ : state) {
+        auto const found = map.find(keys[next]);
+        ColorObject color = found == map.end() ? ColorObject() : found->second;
+        benchmark::DoNotOptimize(color);
+        next = next + 1 == keys.size() ? 0 : next + 1;
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_BareFlatMapLookup);
 
 void BM_PaletteColorGetMapEntry(benchmark::State &state) {
     std::vector<MultiBucket> const keys = MakeKeys(u"en_US");

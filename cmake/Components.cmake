@@ -9,14 +9,28 @@
 #     PUBLIC_HEADERS Attribute.h Cascade.h ...            (relative to include/lumstylemodel)
 #     DEPENDS        foundation core)
 #
+# A component may build into a shared library of its own (LIBRARY); create
+# that library before the call:
+#
+#   add_library(lumstylemodel_io SHARED)
+#   lumstylemodel_component(io LIBRARY lumstylemodel_io SOURCES ... DEPENDS ...)
+#
 # Private headers live beside their sources and are included by their path
 # from the repository root ("style/cascade/ElementTree.h").
 
 set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENTS "")
 
+# The object library of a component: lumstylemodel_<folder with _ for />, or
+# lumstylemodel_<...>_objects for a component built into a library of that
+# very name (io into lumstylemodel_io).
 function(lumstylemodel_component_target name out)
   string(REPLACE "/" "_" flat "${name}")
-  set(${out} lumstylemodel_${flat} PARENT_SCOPE)
+  get_property(objects GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_OBJECTS_${flat})
+  if(objects)
+    set(${out} ${objects} PARENT_SCOPE)
+  else()
+    set(${out} lumstylemodel_${flat} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Records a component of the current folder for the manifest.
@@ -34,6 +48,10 @@ function(lumstylemodel_component name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIBRARY" "SOURCES;PUBLIC_HEADERS;DEPENDS;LINK")
   if(NOT arg_LIBRARY)
     set(arg_LIBRARY lumstylemodel)
+  endif()
+  string(REPLACE "/" "_" flat "${name}")
+  if(TARGET lumstylemodel_${flat})
+    set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_OBJECTS_${flat} lumstylemodel_${flat}_objects)
   endif()
   lumstylemodel_component_target(${name} target)
   set(headers "")
@@ -54,6 +72,9 @@ function(lumstylemodel_component name)
     target_link_libraries(${target} PUBLIC ${dependency_target})
   endforeach()
   lumstylemodel_set_warnings(${target})
+  # A product and a sum stay two roundings whatever -march the library is
+  # built with: colours and positions must not change with the build flags.
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   target_sources(${arg_LIBRARY} PRIVATE $<TARGET_OBJECTS:${target}>)
   # Link requirements of the objects (xxHash and the like) go to the library.
   if(arg_LINK)

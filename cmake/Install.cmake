@@ -1,7 +1,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS lumstylemodel
+install(TARGETS lumstylemodel lumstylemodel_io
   EXPORT lumstylemodelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -23,3 +23,14 @@ install(FILES
 
 configure_file(cmake/lumstylemodel.pc.in ${PROJECT_BINARY_DIR}/lumstylemodel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(cmake/lumstylemodel-io.pc.in ${PROJECT_BINARY_DIR}/lumstylemodel-io.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel-io.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(TARGET lumstyle)
+  install(TARGETS lumstyle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/tools/lumstyle/lumstyle.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The documents `lumstyle demo` walks through.
+  install(FILES examples/documents/brand.palettes.json examples/documents/chart.preferences.json
+                examples/documents/chart.styles.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lumstylemodel/documents)
+endif()

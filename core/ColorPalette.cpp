@@ -1,5 +1,7 @@
 #include <lumstylemodel/ColorPalette.h>
 
+#include "core/PaletteInterpolation.h"
+
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Preferences.h>
 
@@ -22,6 +24,20 @@ ColorObject LumoraColorPalette::GetColor(int index) const {
     if (position >= m_colors.size())
         return MissingColor();
     return m_colors[position];
+}
+
+ColorObject LumoraColorPalette::GetColorNormalized(double t) const {
+    // Written so that NaN fails the comparison and reads as 0.
+    double const clamped = std::min(t > 0.0 ? t : 0.0, 1.0);
+    int const n = GetNumColors();
+    if (n < 2)
+        return n == 1 ? m_colors.front() : MissingColor();
+
+    double const x = static_cast<double>(n - 1) * clamped;
+    int const segment = std::min(static_cast<int>(x), n - 2);
+    // x - segment is exact and lies in [0, 1], so it needs no further limits.
+    return lumstylemodel::detail::InterpolateChannelsFast(&m_colors[static_cast<std::size_t>(segment)],
+                                                          static_cast<float>(x - segment));
 }
 
 ColorObject lumstylemodel::detail::InterpolateChannels(ColorObject const &a, ColorObject const &b, float fraction) {

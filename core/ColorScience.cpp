@@ -1,18 +1,16 @@
 #include <lumstylemodel/ColorScience.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <vector>
 
 namespace lumstylemodel {
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr double kRadians = std::numbers::pi / 180.0;
-
-double Linear(unsigned char channel) {
-    double const c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
 
 double LabCurve(double t) {
     constexpr double delta = 6.0 / 29.0;
@@ -24,12 +22,80 @@ double Pow7(double x) {
     return x2 * x2 * x2 * x;
 }
 
+// Machado, Oliveira and Fernandes (2009), severity 1.0, from the authors'
+// published table; each row sums to 1, so white and greys stay as they are.
+constexpr LinearRgbMatrix s_protanopia = {{
+    {0.152286, 1.052583, -0.204868},
+    {0.114503, 0.786281, 0.099216},
+    {-0.003882, -0.048116, 1.051998},
+}};
+constexpr LinearRgbMatrix s_deuteranopia = {{
+    {0.367322, 0.860646, -0.227968},
+    {0.280085, 0.672501, 0.047413},
+    {-0.011820, 0.042940, 0.968881},
+}};
+constexpr LinearRgbMatrix s_tritanopia = {{
+    {1.255528, -0.076749, -0.178779},
+    {-0.078411, 0.930809, 0.147602},
+    {0.004733, 0.691367, 0.303900},
+}};
+
 } // namespace
 
+double SrgbToLinear(unsigned char channel) {
+    double const c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+unsigned char LinearToSrgb(double linear) {
+    // Written so that NaN fails the comparison and reads as 0.
+    double const clamped = std::min(linear > 0.0 ? linear : 0.0, 1.0);
+    double const encoded = clamped <= 0.0031308 ? 12.92 * clamped : 1.055 * std::pow(clamped, 1.0 / 2.4) - 0.055;
+    return static_cast<unsigned char>(std::lround(encoded * 255.0));
+}
+
+LinearRgbMatrix const &GetMachadoMatrix(ColorVisionDeficiency deficiency) {
+    switch (deficiency) {
+    case ColorVisionDeficiency::Protanopia:
+        return s_protanopia;
+    case ColorVisionDeficiency::Deuteranopia:
+        return s_deuteranopia;
+    case ColorVisionDeficiency::Tritanopia:
+        return s_tritanopia;
+    }
+    throw std::out_of_range("unknown colour vision deficiency");
+}
+
+ColorObject SimulateColorVision(ColorObject const &color, ColorVisionDeficiency deficiency) {
+    LinearRgbMatrix const &m = GetMachadoMatrix(deficiency);
+    std::array<double, 3> const rgb = {SrgbToLinear(color.Red()), SrgbToLinear(color.Green()),
+                                       SrgbToLinear(color.Blue())};
+    std::array<unsigned char, 3> seen{};
+    for (std::size_t row = 0; row < 3; ++row)
+        seen[row] = LinearToSrgb(m[row][0] * rgb[0] + m[row][1] * rgb[1] + m[row][2] * rgb[2]);
+    return ColorObject::FromRGBA(seen[0], seen[1], seen[2], color.Alpha());
+}
+
+ClosestPair FindClosestPair(std::span<ColorObject const> colors) {
+    std::vector<Lab> labs;
+    labs.reserve(colors.size());
+    for (ColorObject const &color : colors)
+        labs.push_back(ToLab(color));
+    ClosestPair closest;
+    for (std::size_t i = 0; i < labs.size(); ++i) {
+        for (std::size_t j = i + 1; j < labs.size(); ++j) {
+            double const deltaE = DeltaE2000(labs[i], labs[j]);
+            if (deltaE < closest.deltaE)
+                closest = ClosestPair{static_cast<int>(i), static_cast<int>(j), deltaE};
+        }
+    }
+    return closest;
+}
+
 Lab ToLab(ColorObject const &color) {
-    double const r = Linear(color.Red());
-    double const g = Linear(color.Green());
-    double const b = Linear(color.Blue());
+    double const r = SrgbToLinear(color.Red());
+    double const g = SrgbToLinear(color.Green());
+    double const b = SrgbToLinear(color.Blue());
     // sRGB primaries to XYZ, normalised by the D65 white point.
     double const x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
     double const y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;

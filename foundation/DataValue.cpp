@@ -2,6 +2,8 @@
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/foundation/Hash.h>
 
+#include <xxhash.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -142,8 +144,13 @@ std::size_t DataValue::Hash() const {
                 return static_cast<std::size_t>(value.year) * 400 + static_cast<std::size_t>(value.month) * 31 +
                        static_cast<std::size_t>(value.day);
             } else if constexpr (std::is_same_v<T, DataValue::StringValue>) {
-                return THashCombine32(static_cast<unsigned int>(std::hash<TString>()(value.collation.GetName())),
-                                      static_cast<unsigned int>(std::hash<TString>()(value.text)));
+                // XXH3 is several times faster than XXH32 on short texts; the
+                // collation's name seeds the text's hash.
+                TString const &name = value.collation.GetName();
+                XXH64_hash_t const seed =
+                    XXH3_64bits(name.data(), sizeof(char16_t) * static_cast<std::size_t>(name.size()));
+                return static_cast<std::size_t>(XXH3_64bits_withSeed(
+                    value.text.data(), sizeof(char16_t) * static_cast<std::size_t>(value.text.size()), seed));
             } else if constexpr (std::is_same_v<T, RefCntPtr<Tuple>>) {
                 unsigned int folded = 0;
                 if (value)

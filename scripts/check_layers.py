@@ -7,7 +7,9 @@ A file of component C may include:
   - a public header <lumstylemodel/...> of C or of a component C depends on
     (directly or through others);
   - a private header "folder/Name.h" of such a component, unless C is a
-    public-only client (tools, examples), which sees public headers only.
+    public-only client (tools, examples), which sees the library's public
+    headers only, besides its own headers and those of the public-only
+    clients it depends on.
 Every public header must belong to exactly one component. Prints one line per
 offending include and exits 1 when there is any.
 """
@@ -90,6 +92,10 @@ def main():
             if owner_component is None:
                 continue  # a path relative to the including file, or test support
             if component["public_only"]:
+                # A program's own headers, or those of another program folder it
+                # builds on, are not library internals.
+                if owner_component["public_only"] and owner_component["name"] in allowed:
+                    continue
                 problems.append(f"{shown}:{number}: includes private header \"{target}\"; "
                                 f"{component['name']} may use public headers only")
             elif owner_component["name"] not in allowed:

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config ccache
-  libboost1.81-dev libxxhash-dev
+  libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
 )
@@ -14,6 +14,10 @@ if [ "${LUMSTYLEMODEL_WITH_VALGRIND:-0}" = 1 ]; then
 fi
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)
+fi
+# The Python peers of bench/compare_peers.sh (optional).
+if [ "${LUMSTYLEMODEL_WITH_PYTHON_PEERS:-0}" = 1 ]; then
+  packages+=(python3-matplotlib python3-numpy)
 fi
 
 missing=()

@@ -15,8 +15,10 @@
 // another shape than the accepted collation's (or, for the first collation,
 // than the keys already stored); either changes nothing. Every
 // lookup and store is all or nothing, out of memory included. The key and
-// value arguments may refer into the encoding's own map. A re-keying
-// invalidates references obtained from GetMapping(). Even const lookups may
+// value arguments may refer into the encoding's own map. The maps are open
+// addressing tables (boost::unordered_flat_map): a re-keying, and any
+// insertion that grows the map, invalidates references and iterators obtained
+// from GetMapping(). Even const lookups may
 // re-key, so one encoding must not be used from two threads at once.
 #pragma once
 
@@ -26,11 +28,15 @@
 #include <lumstylemodel/foundation/DataValue.h>
 #include <lumstylemodel/foundation/TString.h>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
+#include <functional>
 #include <unordered_map>
 
 class LUMSTYLEMODEL_API PaletteColorEncoding : public Encoding {
 public:
-    using Mapping = std::unordered_map<MultiBucket, ColorObject>;
+    // Flat: a lookup probes the slots in place instead of following list nodes.
+    using Mapping = boost::unordered_flat_map<MultiBucket, ColorObject, std::hash<MultiBucket>>;
     using CategoryMapping = std::unordered_map<DataValue, ColorPaletteID>;
 
     PaletteColorEncoding(StyleContext const &styleContext, StyleAttribute attribute);
@@ -84,7 +90,7 @@ private:
 
 class LUMSTYLEMODEL_API ShapeEncoding : public Encoding {
 public:
-    using Mapping = std::unordered_map<MultiBucket, TString>;
+    using Mapping = boost::unordered_flat_map<MultiBucket, TString, std::hash<MultiBucket>>;
 
     ShapeEncoding(StyleContext const &styleContext, StyleAttribute attribute);
     ShapeEncoding(ShapeEncoding const &other);

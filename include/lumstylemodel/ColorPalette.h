@@ -13,12 +13,10 @@
 
 #include <lumstylemodel/Export.h>
 #include <lumstylemodel/PaletteDeclarations.h>
-#include <lumstylemodel/detail/PaletteInterpolation.h>
 #include <lumstylemodel/foundation/Color.h>
 #include <lumstylemodel/foundation/CoreData.h>
 #include <lumstylemodel/foundation/TString.h>
 
-#include <algorithm>
 #include <vector>
 
 class LUMSTYLEMODEL_API LumoraColorPalette {
@@ -44,6 +42,8 @@ public:
     LumoraColorPalette(ColorPaletteID const &id, ColorPaletteType type, CoreData::StringId nameId, int flags = 0);
 
     ColorPaletteID GetPaletteId() const { return m_id; }
+    // The key of the localized display name; CoreData::StringIdNone when there is none.
+    CoreData::StringId GetNameId() const { return m_nameId; }
     ColorPaletteType GetType() const { return m_type; }
     int GetFlags() const { return m_flags; }
     int GetNumColors() const { return static_cast<int>(m_colors.size()); }
@@ -55,7 +55,10 @@ public:
     // t is clamped to [0, 1] (NaN reads as 0); the result interpolates red,
     // green and blue linearly between the two neighbouring colours. Alpha is
     // not interpolated: the result is opaque. Allocates nothing unless the
-    // palette is empty.
+    // palette is empty. Out of line, so that the colour never depends on how
+    // the caller was compiled (a caller's fused multiply-adds would round
+    // differently); lumstylemodel::scales::ColorsAtPositions gives the same
+    // colours for whole columns.
     ColorObject GetColorNormalized(double t) const;
     // The localized name, or the id's text when there is none.
     TString GetPaletteName() const;
@@ -78,22 +81,6 @@ private:
     ColorPaletteType m_type = ColorPaletteTypeRegular;
     int m_flags = 0;
 };
-
-// Inline: ramps are read once per drawn mark, and the call costs about a
-// quarter of the read.
-inline ColorObject LumoraColorPalette::GetColorNormalized(double t) const {
-    // Written so that NaN fails the comparison and reads as 0.
-    double const clamped = std::min(t > 0.0 ? t : 0.0, 1.0);
-    int const n = GetNumColors();
-    if (n < 2)
-        return n == 1 ? m_colors.front() : MissingColor();
-
-    double const x = static_cast<double>(n - 1) * clamped;
-    int const segment = std::min(static_cast<int>(x), n - 2);
-    // x - segment is exact and lies in [0, 1], so it needs no further limits.
-    return lumstylemodel::detail::InterpolateChannelsFast(&m_colors[static_cast<std::size_t>(segment)],
-                                                          static_cast<float>(x - segment));
-}
 
 // Equal when type, flags, id, display name and every colour agree.
 LUMSTYLEMODEL_API bool operator==(LumoraColorPalette const &a, LumoraColorPalette const &b);

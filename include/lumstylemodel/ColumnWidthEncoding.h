@@ -23,8 +23,8 @@ public:
     void Accept(ConstEncodingVisitor &visitor) const override;
     void Accept(EncodingVisitor &visitor) override;
 
-    // Read back through GetWidthOverrideOrDefault.
     void SetDefaultWidth(int width) { m_defaultWidth = width; }
+    int GetDefaultWidth() const { return m_defaultWidth; }
     // Inserts or overwrites.
     void SetWidthOverride(unsigned int column, int width) { m_widthOverrides.insert_or_assign(column, width); }
     // An absent column is ignored.
@@ -32,6 +32,8 @@ public:
     bool HasWidthOverride(unsigned int column) const { return m_widthOverrides.contains(column); }
     bool HasAnyWidthOverride() const { return !m_widthOverrides.empty(); }
     int GetWidthOverrideOrDefault(unsigned int column) const;
+    // Every override by column, in no particular order.
+    std::unordered_map<unsigned int, int> const &GetWidthOverrides() const { return m_widthOverrides; }
 
     // The rule, the overrides (in any order) and the default width; not the collation record.
     bool operator==(ColumnWidthEncoding const &other) const;

@@ -175,6 +175,12 @@ public:
     TypeAndCollationTree const &GetCollationTree() const { return m_collationTree; }
     TString const &GetCollationString() const { return m_collationString; }
     std::vector<TString> const &GetCollationHistory() const { return m_collationHistory; }
+    // Replaces the record with one read back from a document: the tree last
+    // accepted and every rendering accepted, oldest first. Either both are
+    // empty, or the tree has strings and no undefined collation and the
+    // history ends with its rendering; anything else raises LogicException
+    // and changes nothing. Logs nothing.
+    void RestoreCollationRecord(TypeAndCollationTree tree, std::vector<TString> history);
 
 protected:
     ~Encoding() override;
@@ -207,6 +213,13 @@ protected:
     // another shape. Returns what operation returns.
     template <class Map, class Operation>
     auto UpdateMapWithCollation(Map &map, MultiBucket const &key, bool storesKey, Operation &&operation) const {
+        // The steady state, before anything is built: every lookup of a map
+        // encoding passes here.
+        if (IsCollationSettled(key)) {
+            if (storesKey)
+                CheckStoredKeyShape(key);
+            return operation(map);
+        }
         TypeAndCollationTree tree;
         TString rendering;
         CollationChange const change = ClassifyCollation(key, tree, rendering);
@@ -254,6 +267,11 @@ private:
     [[noreturn]] static void ThrowKeyShapeMismatch();
 
     enum class CollationChange { None, First, Changed };
+
+    // True when the check can tell at once that key agrees with the accepted
+    // collations (or is not checked): the steady state, decided without
+    // building anything. False means "look closer", not "differs".
+    bool IsCollationSettled(MultiBucket const &key) const;
 
     // The check without any change: None when key is consistent with the
     // record or cannot be judged; First or Changed, with the key's tree and

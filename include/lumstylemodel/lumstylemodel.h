@@ -19,6 +19,7 @@
 #include <lumstylemodel/LineStyle.h>
 #include <lumstylemodel/PaletteDeclarations.h>
 #include <lumstylemodel/RuleStore.h>
+#include <lumstylemodel/Scales.h>
 #include <lumstylemodel/SelectorEnums.h>
 #include <lumstylemodel/SizeEncodings.h>
 #include <lumstylemodel/StyleContext.h>

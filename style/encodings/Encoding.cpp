@@ -54,13 +54,16 @@ bool Encoding::CheckCollationConsistency(MultiBucket const &key, bool checkOnly)
     return false;
 }
 
+bool Encoding::IsCollationSettled(MultiBucket const &key) const {
+    // The key carries exactly the accepted collations, so nothing needs
+    // building or rendering.
+    return m_noCollationUpdate || key.GetBuckets().empty() ||
+           (!m_collationHistory.empty() && m_collationTree.MatchesInPlace(key));
+}
+
 Encoding::CollationChange Encoding::ClassifyCollation(MultiBucket const &key, TypeAndCollationTree &tree,
                                                       TString &rendering) const {
-    if (m_noCollationUpdate || key.GetBuckets().empty())
-        return CollationChange::None;
-    // The steady state: the key carries exactly the accepted collations, so
-    // nothing needs building or rendering.
-    if (!m_collationHistory.empty() && m_collationTree.MatchesInPlace(key))
+    if (IsCollationSettled(key))
         return CollationChange::None;
 
     tree = TypeAndCollationTree(key);
@@ -75,6 +78,20 @@ Encoding::CollationChange Encoding::ClassifyCollation(MultiBucket const &key, Ty
 TString Encoding::PrepareCollationRecord(TString const &rendering) const {
     m_collationHistory.reserve(m_collationHistory.size() + 1);
     return rendering;
+}
+
+void Encoding::RestoreCollationRecord(TypeAndCollationTree tree, std::vector<TString> history) {
+    bool const empty = history.empty() && tree.GetRoot().empty() && !tree.HasStrings();
+    bool const accepted = !history.empty() && tree.HasStrings() && !tree.HasUndefinedCollations() &&
+                          tree.ToString() == history.back();
+    if (!empty && !accepted)
+        ThrowLogicException("main/style/Encoding", 74,
+                            "history.empty() ? tree is empty : tree.ToString() == history.back()",
+                            LumoraError::MakeError(0x5C2E81B7, u"LogicException_LogicAssert_0x5C2E81B7"));
+    TString rendering = history.empty() ? TString() : history.back();
+    m_collationTree = std::move(tree);
+    m_collationString = std::move(rendering);
+    m_collationHistory = std::move(history);
 }
 
 void Encoding::CommitCollation(TypeAndCollationTree &tree, TString &rendering, TString &historyEntry) const noexcept {

@@ -117,8 +117,10 @@ TEST_F(ColorPaletteTest, SetColorsCopiesMovesAndIgnoresItsOwnVector) {
 TEST_F(ColorPaletteTest, ResetClearsEveryField) {
     LumoraColorPalette palette(ColorPaletteID(u"x"), ColorPaletteTypeOrderedDiverging, CoreData::StringId(7), 0x7E);
     palette.AddColor(kRed);
+    EXPECT_EQ(palette.GetNameId(), CoreData::StringId(7));
     palette.Reset();
     EXPECT_TRUE(palette.GetPaletteId().IsEmpty());
+    EXPECT_EQ(palette.GetNameId(), CoreData::StringIdNone);
     EXPECT_EQ(palette.GetType(), ColorPaletteTypeRegular);
     EXPECT_EQ(palette.GetFlags(), 0);
     EXPECT_EQ(palette.GetNumColors(), 0);

@@ -1,5 +1,7 @@
 #include <lumstylemodel/detail/PaletteInterpolation.h>
 
+#include "core/PaletteInterpolation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

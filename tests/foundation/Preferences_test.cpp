@@ -46,6 +46,19 @@ TEST_F(PreferencesTest, ASetterReplacesAValueOfAnotherType) {
     EXPECT_EQ(m_prefs->GetColorPreference(u"key"), ColorObject());
 }
 
+TEST_F(PreferencesTest, AllValuesAreListedAndSwappedAtOnce) {
+    m_prefs->SetIntPreference(u"width", 2);
+    m_prefs->SetColorPreference(u"fill", ColorObject(1, 2, 3));
+    InMemoryPreferences::Values const expected{{TString(u"width"), 2}, {TString(u"fill"), ColorObject(1, 2, 3)}};
+    EXPECT_EQ(m_prefs->GetValues(), expected);
+
+    InMemoryPreferences::Values values{{TString(u"name"), TString(u"x")}};
+    m_prefs->SwapValues(values);
+    EXPECT_EQ(values, expected);
+    EXPECT_FALSE(m_prefs->HasPreference(u"width"));
+    EXPECT_EQ(m_prefs->GetStringPreference(u"name"), u"x");
+}
+
 // A store that is not an InMemoryPreferences: every key holds one colour.
 class UniformPreferences : public IPreferences {
 public:

@@ -34,6 +34,9 @@ protected:
 
 class LUMSTYLEMODEL_API InMemoryPreferences : public IPreferences {
 public:
+    using Value = std::variant<ColorObject, int, TString>;
+    using Values = std::unordered_map<TString, Value>;
+
     ColorObject GetColorPreference(TString const &key) const override;
     bool HasPreference(TString const &key) const override;
     int GetIntPreference(TString const &key) const override;
@@ -45,6 +48,10 @@ public:
     void SetIntPreference(TString const &key, int value);
     void SetStringPreference(TString const &key, TString value);
     void RemovePreference(TString const &key);
+    // Every stored preference, in no particular order.
+    Values const &GetValues() const { return m_values; }
+    // Exchanges every stored preference with `values` at once; never raises.
+    void SwapValues(Values &values) noexcept { m_values.swap(values); }
     // The lookup must outlive its use through these preferences.
     void SetColorPaletteLookup(ColorPaletteLookup *lookup) { m_lookup = lookup; }
 
@@ -52,7 +59,7 @@ protected:
     ~InMemoryPreferences() override;
 
 private:
-    std::unordered_map<TString, std::variant<ColorObject, int, TString>> m_values;
+    Values m_values;
     ColorPaletteLookup *m_lookup = nullptr;
 };
 

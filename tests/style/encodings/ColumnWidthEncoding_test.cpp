@@ -22,9 +22,13 @@ TEST(ColumnWidthEncoding, OverridesFallBackToTheDefault) {
     EXPECT_FALSE(widths.HasWidthOverride(4));
     EXPECT_TRUE(widths.HasAnyWidthOverride());
 
+    EXPECT_EQ(widths.GetDefaultWidth(), 80);
+    EXPECT_EQ(widths.GetWidthOverrides(), (std::unordered_map<unsigned int, int>{{3u, 130}}));
+
     widths.ClearWidthOverride(4);
     widths.ClearWidthOverride(3);
     EXPECT_FALSE(widths.HasAnyWidthOverride());
+    EXPECT_TRUE(widths.GetWidthOverrides().empty());
     EXPECT_EQ(widths.GetWidthOverrideOrDefault(3), 80);
 }
 

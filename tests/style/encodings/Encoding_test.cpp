@@ -4,6 +4,7 @@
 
 #include "support/DataKeys.h"
 #include "support/LogCapture.h"
+#include "support/LogicExceptionMatchers.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,50 @@ TEST_F(CollationCheck, CopiesCarryTheRecordAndBothFlags) {
     EXPECT_FALSE(clone->CheckCollationConsistency(MultiBucket{Str(u"a", u"fr")}, false));
     EXPECT_EQ(clone->GetCollationHistory().size(), 3u);
     EXPECT_EQ(HistorySize(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollationCheck, ARestoredRecordActsAsTheOneItWasTakenFrom) {
+    MultiBucket const german{Str(u"a", u"de"), DataValue::MakeInt(1)};
+    auto const source = MakeProbe();
+    ASSERT_TRUE(source->CheckCollationConsistency(MultiBucket{Str(u"a", u"en"), DataValue::MakeInt(1)}, false));
+    ASSERT_FALSE(source->CheckCollationConsistency(german, false));
+    std::size_t const logged = m_log.Entries().size();
+
+    m_probe->RestoreCollationRecord(source->GetCollationTree(), source->GetCollationHistory());
+    EXPECT_EQ(m_probe->GetCollationHistory(), source->GetCollationHistory());
+    EXPECT_EQ(Utf8(m_probe->GetCollationString()), "[de,integer]");
+    EXPECT_EQ(m_log.Entries().size(), logged);
+    EXPECT_TRUE(m_probe->CheckCollationConsistency(german, false));
+
+    m_probe->RestoreCollationRecord(TypeAndCollationTree(), {});
+    EXPECT_TRUE(m_probe->GetCollationHistory().empty());
+    EXPECT_TRUE(m_probe->GetCollationString().IsEmpty());
+}
+
+TEST_F(CollationCheck, ARecordWhoseHistoryDoesNotEndWithTheTreeIsRefusedWhole) {
+    TypeAndCollationTree const english(MultiBucket{Str(u"a", u"en")});
+    struct Case {
+        char const *name;
+        TypeAndCollationTree tree;
+        std::vector<TString> history;
+    } const cases[] = {
+        {"history of another tree", english, {TString(u"[de]")}},
+        {"tree without history", english, {}},
+        {"history without tree", TypeAndCollationTree(), {TString(u"[]")}},
+        {"tree without strings", TypeAndCollationTree(MultiBucket{DataValue::MakeInt(1)}), {TString(u"[integer]")}},
+    };
+    ASSERT_TRUE(m_probe->CheckCollationConsistency(MultiBucket{Str(u"b", u"fr")}, false));
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LOGIC_EXCEPTION(m_probe->RestoreCollationRecord(c.tree, c.history), "main/style/Encoding", 74,
+                               0x5C2E81B7, {.name = u"LogicException_LogicAssert_0x5C2E81B7"});
+        EXPECT_EQ(Utf8(m_probe->GetCollationString()), "[fr]");
+        EXPECT_EQ(HistorySize(), 1u);
+    }
 }
 
 } // namespace

@@ -1,0 +1,339 @@
+#include "io/JsonTree.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace lumstylemodel::io::detail {
+
+using Kind = StyleDocumentError::Kind;
+
+TextPlace PlaceOfOffset(std::string_view document, std::size_t offset) {
+    offset = std::min(offset, document.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (document[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    // Count characters, not bytes: skip UTF-8 continuation bytes. A byte
+    // order mark is no character of the first line.
+    if (line == 1 && document.substr(0, 3) == "\xEF\xBB\xBF" && offset >= 3)
+        lineStart = 3;
+    std::size_t column = 1;
+    for (std::size_t i = lineStart; i < offset; ++i) {
+        if ((static_cast<unsigned char>(document[i]) & 0xC0) != 0x80)
+            ++column;
+    }
+    return {line, column};
+}
+
+void AppendPointerToken(std::string &pointer, std::string_view token) {
+    pointer += '/';
+    for (char const c : token) {
+        if (c == '~')
+            pointer += "~0";
+        else if (c == '/')
+            pointer += "~1";
+        else
+            pointer += c;
+    }
+}
+
+// Receives nlohmann's SAX events and appends one node per value. nlohmann
+// reports no positions with its events, but every event stands for exactly one
+// token, in document order, and only blanks, ',' and ':' lie between tokens:
+// so the offset of each token is found by skipping those from the end of the
+// previous one.
+class JsonTreeBuilder {
+public:
+    using json = nlohmann::json;
+
+    JsonTreeBuilder(JsonTree &tree, JsonLimits const &limits) : m_tree(tree), m_limits(limits) {
+        std::string_view const document = tree.m_document;
+        m_begin = document.data();
+        m_size = document.size();
+        // nlohmann skips a UTF-8 byte order mark before the first token.
+        if (m_size >= 3 && std::memcmp(m_begin, "\xEF\xBB\xBF", 3) == 0)
+            m_lastEnd = 3;
+        m_stack.reserve(16);
+    }
+
+    bool null() {
+        std::uint32_t const offset = NextToken();
+        Add(JsonKind::Null, offset);
+        m_lastEnd = offset + 4;
+        return true;
+    }
+    bool boolean(bool value) {
+        std::uint32_t const offset = NextToken();
+        Add(JsonKind::Boolean, offset).boolean = value;
+        m_lastEnd = offset + (value ? 4 : 5);
+        return true;
+    }
+    bool number_integer(json::number_integer_t value) {
+        AddNumber(JsonKind::Integer).integer = value;
+        return true;
+    }
+    bool number_unsigned(json::number_unsigned_t value) {
+        AddNumber(JsonKind::Unsigned).unsignedInteger = value;
+        return true;
+    }
+    bool number_float(json::number_float_t value, json::string_t const &) {
+        AddNumber(JsonKind::Real).real = value;
+        return true;
+    }
+    bool string(json::string_t &value) {
+        std::uint32_t const offset = NextToken();
+        JsonNode &node = Add(JsonKind::String, offset);
+        SetText(offset, value, node.text, node.textLength);
+        return true;
+    }
+    bool binary(json::binary_t &) { return true; }
+    bool start_object(std::size_t) { return StartContainer(JsonKind::Object); }
+    bool start_array(std::size_t) { return StartContainer(JsonKind::Array); }
+    bool end_object() { return EndContainer(); }
+    bool end_array() { return EndContainer(); }
+    bool key(json::string_t &value) {
+        std::uint32_t const offset = NextToken();
+        m_keyOffset = offset;
+        SetText(offset, value, m_key, m_keyLength);
+        return true;
+    }
+    bool parse_error(std::size_t position, std::string const &, nlohmann::detail::exception const &error) {
+        // position counts the characters read, the offending one included.
+        std::size_t offset = position > 0 ? position - 1 : 0;
+        if (error.id == 406) {
+            // A number beyond any double: point at the number, not past it.
+            while (offset > 0 && !IsNumberCharacter(m_begin[offset]))
+                --offset;
+            while (offset > 0 && IsNumberCharacter(m_begin[offset - 1]))
+                --offset;
+        }
+        std::string message = error.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 4: syntax error while
+        // parsing value - unexpected ']'; expected '[', '{', or a literal"
+        if (auto const column = message.find("column "); column != std::string::npos) {
+            if (auto const colon = message.find(": ", column); colon != std::string::npos)
+                message.erase(0, colon + 2);
+        } else if (auto const bracket = message.find("] "); bracket != std::string::npos) {
+            message.erase(0, bracket + 2);
+        }
+        if (auto const dash = message.find(" - "); dash != std::string::npos)
+            message.erase(0, dash + 3);
+        std::string expected;
+        if (auto const split = message.find("; expected "); split != std::string::npos) {
+            expected = message.substr(split + 11);
+            message.erase(split);
+        }
+        if (message.rfind("syntax error", 0) == 0 || message.empty())
+            message = "malformed JSON: " + message;
+        Fail(offset, Kind::Syntax, std::move(message), std::move(expected));
+    }
+
+private:
+    static bool IsNumberCharacter(char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+
+    std::uint32_t NextToken() {
+        std::size_t p = m_lastEnd;
+        while (p < m_size) {
+            char const c = m_begin[p];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != ',' && c != ':')
+                break;
+            ++p;
+        }
+        return static_cast<std::uint32_t>(p);
+    }
+
+    JsonNode &Add(JsonKind kind, std::uint32_t offset) {
+        auto &nodes = m_tree.m_nodes;
+        if (nodes.size() >= m_limits.maxNodes)
+            Fail(offset, Kind::Limit, "the document has more than " + std::to_string(m_limits.maxNodes) + " values",
+                 "a smaller document");
+        std::uint32_t const index = static_cast<std::uint32_t>(nodes.size());
+        JsonNode &node = nodes.emplace_back();
+        node.kind = kind;
+        node.offset = offset;
+        node.next = index + 1;
+        if (m_stack.empty()) {
+            node.parent = JsonTree::sm_none;
+        } else {
+            node.parent = m_stack.back();
+            JsonNode &parent = nodes[node.parent];
+            if (parent.count >= m_limits.maxContainerSize)
+                Fail(offset, Kind::Limit,
+                     std::string(parent.kind == JsonKind::Array ? "an array" : "an object") + " holds more than " +
+                         std::to_string(m_limits.maxContainerSize) + " values",
+                     "a shorter one");
+            ++parent.count;
+            if (parent.kind == JsonKind::Object) {
+                node.key = m_key;
+                node.keyLength = m_keyLength;
+                node.keyOffset = m_keyOffset;
+            }
+        }
+        return node;
+    }
+
+    JsonNode &AddNumber(JsonKind kind) {
+        std::uint32_t const offset = NextToken();
+        std::size_t end = offset;
+        while (end < m_size && IsNumberCharacter(m_begin[end]))
+            ++end;
+        JsonNode &node = Add(kind, offset);
+        node.text = m_begin + offset;
+        node.textLength = static_cast<std::uint32_t>(end - offset);
+        m_lastEnd = end;
+        return node;
+    }
+
+    // Points text at the string's bytes in the document when it holds no
+    // escape (the decoded text is then those bytes), else at a decoded copy.
+    void SetText(std::uint32_t offset, json::string_t &decoded, char const *&text, std::uint32_t &length) {
+        // Without a backslash the raw text is the decoded one, and the quote
+        // right after it ends the string (an unescaped quote cannot occur inside).
+        char const *const raw = m_begin + offset + 1;
+        std::size_t const size = decoded.size();
+        if (offset + 1 + size < m_size && raw[size] == '"' && std::memchr(raw, '\\', size) == nullptr) {
+            m_lastEnd = offset + 2 + size;
+            text = raw;
+            length = static_cast<std::uint32_t>(size);
+            return;
+        }
+        std::size_t p = offset + 1;
+        bool escaped = false;
+        for (;;) {
+            char const c = m_begin[p];
+            if (c == '"')
+                break;
+            if (c == '\\') {
+                escaped = true;
+                p += 2;
+            } else {
+                ++p;
+            }
+        }
+        m_lastEnd = p + 1;
+        if (escaped) {
+            std::string const &copy = m_tree.m_decoded.emplace_back(std::move(decoded));
+            text = copy.data();
+            length = static_cast<std::uint32_t>(copy.size());
+        } else {
+            text = m_begin + offset + 1;
+            length = static_cast<std::uint32_t>(p - offset - 1);
+        }
+    }
+
+    bool StartContainer(JsonKind kind) {
+        std::uint32_t const offset = NextToken();
+        if (m_stack.size() >= m_limits.maxDepth)
+            Fail(offset, Kind::Limit, "values nest more than " + std::to_string(m_limits.maxDepth) + " levels deep",
+                 "a flatter document");
+        Add(kind, offset);
+        m_stack.push_back(static_cast<std::uint32_t>(m_tree.m_nodes.size() - 1));
+        m_lastEnd = offset + 1;
+        return true;
+    }
+
+    bool EndContainer() {
+        std::uint32_t const offset = NextToken();
+        m_tree.m_nodes[m_stack.back()].next = static_cast<std::uint32_t>(m_tree.m_nodes.size());
+        m_stack.pop_back();
+        m_lastEnd = offset + 1;
+        return true;
+    }
+
+    // The pointer of the place the parser was at: the open container and the
+    // member or element being read.
+    std::string PendingPointer() const {
+        if (m_stack.empty())
+            return {};
+        std::uint32_t const container = m_stack.back();
+        std::string pointer = m_tree.Pointer(container);
+        JsonNode const &node = m_tree.m_nodes[container];
+        if (node.kind == JsonKind::Array)
+            AppendPointerToken(pointer, std::to_string(node.count));
+        else if (m_key != nullptr && m_keyOffset > node.offset)
+            AppendPointerToken(pointer, std::string_view(m_key, m_keyLength));
+        return pointer;
+    }
+
+    [[noreturn]] void Fail(std::size_t offset, Kind kind, std::string problem, std::string expected) const {
+        TextPlace const place = PlaceOfOffset(m_tree.m_document, offset);
+        throw StyleDocumentError(kind, m_tree.m_documentName, place.line, place.column, offset, PendingPointer(),
+                                 std::move(problem), std::move(expected));
+    }
+
+    JsonTree &m_tree;
+    JsonLimits const &m_limits;
+    char const *m_begin = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_lastEnd = 0;
+    std::vector<std::uint32_t> m_stack;
+    char const *m_key = nullptr;
+    std::uint32_t m_keyLength = 0;
+    std::uint32_t m_keyOffset = 0;
+};
+
+JsonTree::JsonTree(std::string_view document, std::string documentName, JsonLimits const &limits)
+    : m_document(document), m_documentName(std::move(documentName)) {
+    if (document.size() > limits.maxDocumentBytes)
+        throw StyleDocumentError(Kind::Limit, m_documentName, 1, 1, 0, std::string(),
+                                 "the document has " + std::to_string(document.size()) + " bytes",
+                                 "at most " + std::to_string(limits.maxDocumentBytes) + " bytes");
+    // A compact document has about one value per 8 bytes.
+    m_nodes.reserve(std::min(limits.maxNodes, document.size() / 8 + 16));
+    // nlohmann reads a NUL byte as the end of the input, which would let
+    // anything after it pass unread.
+    if (void const *nul = std::memchr(document.data(), '\0', document.size())) {
+        std::size_t const offset = static_cast<std::size_t>(static_cast<char const *>(nul) - document.data());
+        TextPlace const place = PlaceOfOffset(document, offset);
+        throw StyleDocumentError(Kind::Syntax, m_documentName, place.line, place.column, offset, std::string(),
+                                 "a NUL byte", "JSON text, which holds none (write \\u0000 inside a string)");
+    }
+    JsonTreeBuilder builder(*this, limits);
+    nlohmann::json::sax_parse(document.begin(), document.end(), &builder);
+}
+
+std::string JsonTree::Pointer(std::uint32_t node) const {
+    std::vector<std::uint32_t> path;
+    for (std::uint32_t n = node; n != sm_none && m_nodes[n].parent != sm_none; n = m_nodes[n].parent)
+        path.push_back(n);
+    std::string pointer;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        JsonNode const &child = m_nodes[*it];
+        JsonNode const &parent = m_nodes[child.parent];
+        if (parent.kind == JsonKind::Object) {
+            AppendPointerToken(pointer, child.Key());
+        } else {
+            std::uint32_t index = 0;
+            for (std::uint32_t sibling = child.parent + 1; sibling != *it; sibling = m_nodes[sibling].next)
+                ++index;
+            AppendPointerToken(pointer, std::to_string(index));
+        }
+    }
+    return pointer;
+}
+
+void JsonTree::Fail(std::uint32_t node, StyleDocumentError::Kind kind, std::string problem,
+                    std::string expected) const {
+    std::size_t const offset = m_nodes[node].offset;
+    TextPlace const place = PlaceOfOffset(m_document, offset);
+    throw StyleDocumentError(kind, m_documentName, place.line, place.column, offset, Pointer(node),
+                             std::move(problem), std::move(expected));
+}
+
+void JsonTree::FailAtKey(std::uint32_t node, StyleDocumentError::Kind kind, std::string problem,
+                         std::string expected) const {
+    std::size_t const offset = m_nodes[node].key != nullptr ? m_nodes[node].keyOffset : m_nodes[node].offset;
+    TextPlace const place = PlaceOfOffset(m_document, offset);
+    throw StyleDocumentError(kind, m_documentName, place.line, place.column, offset, Pointer(node),
+                             std::move(problem), std::move(expected));
+}
+
+} // namespace lumstylemodel::io::detail

@@ -1,0 +1,111 @@
+// A parsed JSON document as one flat array of nodes in document order, each
+// with the byte offset of its first character (and of its key), so readers can
+// report the line, column and JSON pointer of any value they reject.
+//
+//   JsonTree tree(text, "styles.json");               // raises StyleDocumentError on bad JSON
+//   for (std::uint32_t m = tree.FirstChild(0); m != JsonTree::sm_none; m = tree.NextSibling(m))
+//       tree[m].Key();
+//
+// The tokens come from nlohmann/json's SAX parser, which checks the grammar
+// and UTF-8; this class only records the values. Strings without escapes
+// point into the document text, so the tree must not outlive the text.
+#pragma once
+
+#include <lumstylemodel/io/StyleDocumentError.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumstylemodel::io::detail {
+
+enum class JsonKind : std::uint8_t { Null, Boolean, Integer, Unsigned, Real, String, Array, Object };
+
+struct JsonNode {
+    // A member's key; null for array elements and the root.
+    char const *key = nullptr;
+    // A string's decoded text, or a number's token as written.
+    char const *text = nullptr;
+    union {
+        std::int64_t integer;
+        std::uint64_t unsignedInteger;
+        double real;
+        bool boolean;
+    };
+    std::uint32_t keyLength = 0;
+    std::uint32_t textLength = 0;
+    // Members or elements of a container.
+    std::uint32_t count = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t keyOffset = 0;
+    std::uint32_t parent = 0;
+    // The first node after this node's subtree.
+    std::uint32_t next = 0;
+    JsonKind kind = JsonKind::Null;
+
+    JsonNode() : integer(0) {}
+    std::string_view Key() const { return {key, keyLength}; }
+    std::string_view Text() const { return {text, textLength}; }
+    bool IsContainer() const { return kind == JsonKind::Array || kind == JsonKind::Object; }
+};
+
+// Bounds on what a reader accepts, so that no input costs unbounded memory.
+struct JsonLimits {
+    std::size_t maxDocumentBytes = std::size_t(64) << 20;
+    std::size_t maxDepth = 64;
+    std::size_t maxNodes = std::size_t(4) << 20;
+    std::size_t maxContainerSize = std::size_t(1) << 20;
+};
+
+class JsonTree {
+public:
+    static constexpr std::uint32_t sm_none = 0xFFFFFFFFu;
+
+    JsonTree(std::string_view document, std::string documentName, JsonLimits const &limits = JsonLimits());
+    JsonTree(JsonTree const &) = delete;
+    JsonTree &operator=(JsonTree const &) = delete;
+
+    JsonNode const &operator[](std::uint32_t node) const { return m_nodes[node]; }
+    std::uint32_t GetNodeCount() const { return static_cast<std::uint32_t>(m_nodes.size()); }
+    std::uint32_t FirstChild(std::uint32_t node) const { return m_nodes[node].count != 0 ? node + 1 : sm_none; }
+    std::uint32_t NextSibling(std::uint32_t node) const {
+        std::uint32_t const parent = m_nodes[node].parent;
+        std::uint32_t const next = m_nodes[node].next;
+        return parent != sm_none && next < m_nodes[parent].next ? next : sm_none;
+    }
+
+    std::string const &GetDocumentName() const { return m_documentName; }
+    std::string_view GetDocument() const { return m_document; }
+    // The JSON pointer of a node ("" for the root).
+    std::string Pointer(std::uint32_t node) const;
+
+    // Raise a StyleDocumentError at a node's value, or at its key.
+    [[noreturn]] void Fail(std::uint32_t node, StyleDocumentError::Kind kind, std::string problem,
+                           std::string expected) const;
+    [[noreturn]] void FailAtKey(std::uint32_t node, StyleDocumentError::Kind kind, std::string problem,
+                                std::string expected) const;
+
+private:
+    friend class JsonTreeBuilder;
+
+    std::string_view m_document;
+    std::string m_documentName;
+    std::vector<JsonNode> m_nodes;
+    // Decoded texts of strings and keys that hold escapes; a deque keeps them in place.
+    std::deque<std::string> m_decoded;
+};
+
+// The 1-based line and column (in characters) of a byte offset.
+struct TextPlace {
+    std::size_t line;
+    std::size_t column;
+};
+TextPlace PlaceOfOffset(std::string_view document, std::size_t offset);
+
+// Appends a key or index to a JSON pointer, escaping '~' and '/'.
+void AppendPointerToken(std::string &pointer, std::string_view token);
+
+} // namespace lumstylemodel::io::detail

@@ -1,0 +1,56 @@
+// Runs the lumstyle program as a process and collects what it prints: the
+// tests of the tool see it exactly as a user or a script does.
+//
+//   auto result = RunTool({"encode", "BorderStyle", "4"});
+//   EXPECT_EQ(result.exitCode, 0);
+//   EXPECT_EQ(result.out, "solid\n");
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lumstyle::testing {
+
+struct RunOptions {
+    // Added to the test's environment, from which NO_COLOR is removed and in
+    // which TERM is "xterm-256color".
+    std::map<std::string, std::string> environment{};
+    // stdout is a pseudo-terminal instead of a pipe.
+    bool terminal = false;
+    // A file size limit in bytes (RLIMIT_FSIZE), with SIGXFSZ ignored so a
+    // write past it fails instead of killing the tool; negative for none.
+    long long fileSizeLimit = -1;
+    std::string workingDirectory{};
+};
+
+struct RunResult {
+    int exitCode = -1; // -1 when the process did not exit normally (a crash)
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+RunResult RunTool(std::vector<std::string> const &arguments, RunOptions const &options = {});
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(ScratchFolder const &) = delete;
+    ScratchFolder &operator=(ScratchFolder const &) = delete;
+
+    std::string const &GetPath() const { return m_path; }
+    std::string File(std::string const &name) const { return m_path + "/" + name; }
+    // The names of the files in the folder, sorted.
+    std::vector<std::string> ListFiles() const;
+
+private:
+    std::string m_path;
+};
+
+std::string ReadFile(std::string const &path);
+void WriteFile(std::string const &path, std::string const &content);
+
+} // namespace lumstyle::testing

@@ -1,0 +1,87 @@
+// The tool as a whole: commands, exit codes, help and when output is coloured.
+#include "RunTool.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lumstyle::testing::RunOptions;
+using lumstyle::testing::RunTool;
+
+std::vector<std::string> const s_commands = {"resolve", "explain", "palettes", "palette", "ramp",
+                                             "defaults", "gallery", "words",   "encode",  "decode",
+                                             "check",   "fmt",     "demo",     "help"};
+
+TEST(ToolTest, EveryCommandHasHelp) {
+    for (std::string const &command : s_commands) {
+        SCOPED_TRACE(command);
+        auto const result = RunTool({command, "--help"});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.out.find("Usage: lumstyle " + command), std::string::npos) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    auto const top = RunTool({"--help"});
+    EXPECT_EQ(top.exitCode, 0);
+    for (std::string const &command : s_commands)
+        EXPECT_NE(top.out.find("  " + command + " "), std::string::npos) << command;
+}
+
+TEST(ToolTest, UsageErrorsExitWithTwoAndOneMessage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    } const cases[] = {
+        {{}, "A subcommand is required"},
+        {{"palets"}, "lumstyle: unknown command \"palets\" (did you mean palettes?)"},
+        {{"palettes", "--bogus"}, "--bogus"},
+        {{"palettes", "--kind", "rainbow"}, "--kind: rainbow not in"},
+        {{"defaults", "--theme", "6"}, "--theme: Value 6 not in range 0 to 5"},
+        {{"defaults", "--theme", "four"}, "--theme"},
+        {{"--color", "sometimes", "palettes"}, "--color"},
+        {{"encode", "BorderStyle"}, "NUMBER is required"},
+        {{"palette", "blue_10_0", "--at", "0.5x"}, "--at"},
+        {{"palette", "blue_10_0", "--steps", "3", "--at", "0.5"}, "excludes"},
+    };
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.message);
+        auto const result = RunTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+TEST(ToolTest, VersionNamesTheTool) {
+    auto const result = RunTool({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("lumstyle ", 0), 0u) << result.out;
+}
+
+TEST(ToolTest, ColoursOnlyATerminalWithoutNoColor) {
+    std::string const swatch = "\x1b[48;2;";
+    struct Case {
+        char const *name;
+        std::vector<std::string> arguments;
+        RunOptions options;
+        bool colored;
+    } const cases[] = {
+        {"pipe", {"palettes"}, {}, false},
+        {"terminal", {"palettes"}, {.terminal = true}, true},
+        {"terminal with NO_COLOR", {"palettes"}, {.environment = {{"NO_COLOR", "1"}}, .terminal = true}, false},
+        {"terminal with empty NO_COLOR", {"palettes"}, {.environment = {{"NO_COLOR", ""}}, .terminal = true}, true},
+        {"dumb terminal", {"palettes"}, {.environment = {{"TERM", "dumb"}}, .terminal = true}, false},
+        {"terminal with --no-color", {"palettes", "--no-color"}, {.terminal = true}, false},
+        {"terminal with --color never", {"--color", "never", "palettes"}, {.terminal = true}, false},
+        {"pipe with --color always", {"palettes", "--color", "always"}, {}, true},
+        {"always beats NO_COLOR", {"--color", "always", "palettes"}, {.environment = {{"NO_COLOR", "1"}}}, true},
+    };
+    for (auto const &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const result = RunTool(c.arguments, c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.find(swatch) != std::string::npos, c.colored);
+        EXPECT_EQ(result.out.find("\x1b[") != std::string::npos, c.colored) << "no other escapes either";
+    }
+}
+
+} // namespace
