@@ -129,6 +129,17 @@ void BM_ReadStyleSheetDocument(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadStyleSheetDocument)->Unit(benchmark::kMillisecond);
 
+// The same with freeing the rules inside the timing, for comparison.
+void BM_ReadAndFreeStyleSheetDocument(benchmark::State &state) {
+    std::string const &text = Text();
+    for (auto _ : state) {
+        StyleSheetDocument document = ReadStyleSheetDocument(text, "bench.json");
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadAndFreeStyleSheetDocument)->Unit(benchmark::kMillisecond);
+
 void BM_LoadStyleSheet(benchmark::State &state) {
     std::string const &text = Text();
     RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();

@@ -7,16 +7,17 @@ namespace lumstylemodel::io::detail {
 
 namespace {
 
-std::string Describe(JsonNode const &node) {
+std::string Describe(JsonTree const &tree, std::uint32_t index) {
+    JsonNode const &node = tree[index];
     switch (node.kind) {
     case JsonKind::Null: return "null";
     case JsonKind::Boolean: return node.boolean ? "true" : "false";
     case JsonKind::Integer:
     case JsonKind::Unsigned:
-    case JsonKind::Real: return "the number " + std::string(node.Text());
+    case JsonKind::Real: return "the number " + std::string(tree.Text(index));
     case JsonKind::String: {
-        std::string text(node.Text().substr(0, 40));
-        return "the string \"" + text + (node.textLength > 40 ? "...\"" : "\"");
+        std::string_view const text = tree.Text(index);
+        return "the string \"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "...\"" : "\"");
     }
     case JsonKind::Array: return "an array";
     case JsonKind::Object: return "an object";
@@ -39,7 +40,7 @@ int HexDigit(char c) {
 } // namespace
 
 void DocumentReader::FailType(std::uint32_t node, std::string_view expected) const {
-    Fail(node, Kind::Type, "found " + Describe(m_tree[node]), std::string(expected));
+    Fail(node, Kind::Type, "found " + Describe(m_tree, node), std::string(expected));
 }
 
 void DocumentReader::ExpectObject(std::uint32_t node, std::string_view what) const {
@@ -55,7 +56,7 @@ void DocumentReader::ExpectArray(std::uint32_t node, std::string_view what) cons
 std::string_view DocumentReader::ReadUtf8(std::uint32_t node, std::string_view what) const {
     if (m_tree[node].kind != JsonKind::String)
         FailType(node, what);
-    return m_tree[node].Text();
+    return m_tree.Text(node);
 }
 
 TString DocumentReader::ReadText(std::uint32_t node, std::string_view what) const {
@@ -97,11 +98,11 @@ std::int64_t DocumentReader::ReadInteger(std::uint32_t node, std::int64_t minimu
     } else if (value.kind == JsonKind::Unsigned) {
         if (maximum >= 0 && value.unsignedInteger <= static_cast<std::uint64_t>(maximum))
             return static_cast<std::int64_t>(value.unsignedInteger);
-    } else if (value.kind != JsonKind::Real || !IsIntegerText(value.Text())) {
+    } else if (value.kind != JsonKind::Real || !IsIntegerText(m_tree.Text(node))) {
         // nlohmann reads integers beyond 64 bits as doubles: those are out of range.
         FailType(node, IntegerRange(minimum, maximum));
     }
-    Fail(node, Kind::OutOfRange, "the number " + std::string(value.Text()) + " is out of range",
+    Fail(node, Kind::OutOfRange, "the number " + std::string(m_tree.Text(node)) + " is out of range",
          IntegerRange(minimum, maximum));
 }
 
@@ -114,17 +115,17 @@ std::uint64_t DocumentReader::ReadUnsigned(std::uint32_t node, std::uint64_t max
         // nlohmann gives non-negative integers as unsigned, so this one is negative ("-0" aside).
         if (value.integer == 0)
             return 0;
-    } else if (value.kind != JsonKind::Real || !IsIntegerText(value.Text())) {
+    } else if (value.kind != JsonKind::Real || !IsIntegerText(m_tree.Text(node))) {
         FailType(node, UnsignedRange(maximum));
     }
-    Fail(node, Kind::OutOfRange, "the number " + std::string(value.Text()) + " is out of range",
+    Fail(node, Kind::OutOfRange, "the number " + std::string(m_tree.Text(node)) + " is out of range",
          UnsignedRange(maximum));
 }
 
 double DocumentReader::ReadDouble(std::uint32_t node) const {
     JsonNode const &value = m_tree[node];
     if (value.kind == JsonKind::String) {
-        std::string_view const text = value.Text();
+        std::string_view const text = m_tree.Text(node);
         if (text == "nan")
             return std::nan("");
         if (text == "inf")
@@ -136,7 +137,7 @@ double DocumentReader::ReadDouble(std::uint32_t node) const {
     if (value.kind != JsonKind::Integer && value.kind != JsonKind::Unsigned && value.kind != JsonKind::Real)
         FailType(node, "a number, or \"nan\", \"inf\" or \"-inf\"");
     double result = 0;
-    std::string_view const text = value.Text();
+    std::string_view const text = m_tree.Text(node);
     auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
     if (error != std::errc() || end != text.data() + text.size())
         Fail(node, Kind::OutOfRange, "the number " + std::string(text) + " is out of range",
@@ -149,7 +150,7 @@ float DocumentReader::ReadFloat(std::uint32_t node) const {
     if (value.kind != JsonKind::Integer && value.kind != JsonKind::Unsigned && value.kind != JsonKind::Real)
         FailType(node, "a number");
     float result = 0;
-    std::string_view const text = value.Text();
+    std::string_view const text = m_tree.Text(node);
     auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
     if (error != std::errc() || end != text.data() + text.size())
         Fail(node, Kind::OutOfRange, "the number " + std::string(text) + " is out of range",
@@ -161,7 +162,7 @@ ColorObject DocumentReader::ReadColor(std::uint32_t node) const {
     static constexpr std::string_view expected = "a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
     if (m_tree[node].kind != JsonKind::String)
         FailType(node, expected);
-    std::string_view const text = m_tree[node].Text();
+    std::string_view const text = m_tree.Text(node);
     int channels[4] = {0, 0, 0, 255};
     bool good = (text.size() == 7 || text.size() == 9) && text[0] == '#';
     for (std::size_t i = 1; good && i < text.size(); i += 2) {
@@ -178,7 +179,7 @@ ColorObject DocumentReader::ReadColor(std::uint32_t node) const {
 std::int32_t DocumentReader::ReadWord(std::uint32_t node, WordTable const &table) const {
     if (m_tree[node].kind != JsonKind::String)
         FailType(node, "a word, one of " + table.ListWords());
-    std::string_view const word = m_tree[node].Text();
+    std::string_view const word = m_tree.Text(node);
     if (auto const value = table.Find(word))
         return *value;
     Fail(node, Kind::UnknownWord,
@@ -200,7 +201,7 @@ void DocumentReader::MatchMembers(std::uint32_t object, std::string_view const *
     for (std::size_t i = 0; i < keyCount; ++i)
         found[i] = sm_none;
     for (std::uint32_t member = m_tree.FirstChild(object); member != sm_none; member = m_tree.NextSibling(member)) {
-        std::string_view const key = m_tree[member].Key();
+        std::string_view const key = m_tree.Key(member);
         std::size_t index = 0;
         while (index < keyCount && keys[index] != key)
             ++index;

@@ -31,6 +31,8 @@ public:
 
     JsonTree const &GetTree() const { return m_tree; }
     JsonNode const &operator[](std::uint32_t node) const { return m_tree[node]; }
+    std::string_view Key(std::uint32_t node) const { return m_tree.Key(node); }
+    std::string_view Text(std::uint32_t node) const { return m_tree.Text(node); }
 
     [[noreturn]] void Fail(std::uint32_t node, Kind kind, std::string problem, std::string expected) const {
         m_tree.Fail(node, kind, std::move(problem), std::move(expected));

@@ -89,7 +89,11 @@ public:
     bool string(json::string_t &value) {
         std::uint32_t const offset = NextToken();
         JsonNode &node = Add(JsonKind::String, offset);
-        SetText(offset, value, node.text, node.textLength);
+        std::uint32_t decoded = 0;
+        if (ReadText(offset, value, node.length, decoded)) {
+            node.flags |= JsonNode::sm_textDecoded;
+            node.decoded = decoded;
+        }
         return true;
     }
     bool binary(json::binary_t &) { return true; }
@@ -100,7 +104,8 @@ public:
     bool key(json::string_t &value) {
         std::uint32_t const offset = NextToken();
         m_keyOffset = offset;
-        SetText(offset, value, m_key, m_keyLength);
+        m_hasKey = true;
+        m_keyDecoded = ReadText(offset, value, m_keyLength, m_keyDecodedIndex);
         return true;
     }
     bool parse_error(std::size_t position, std::string const &, nlohmann::detail::exception const &error) {
@@ -165,16 +170,19 @@ private:
         } else {
             node.parent = m_stack.back();
             JsonNode &parent = nodes[node.parent];
-            if (parent.count >= m_limits.maxContainerSize)
+            if (parent.length >= m_limits.maxContainerSize)
                 Fail(offset, Kind::Limit,
                      std::string(parent.kind == JsonKind::Array ? "an array" : "an object") + " holds more than " +
                          std::to_string(m_limits.maxContainerSize) + " values",
                      "a shorter one");
-            ++parent.count;
+            ++parent.length;
             if (parent.kind == JsonKind::Object) {
-                node.key = m_key;
                 node.keyLength = m_keyLength;
                 node.keyOffset = m_keyOffset;
+                if (m_keyDecoded) {
+                    node.flags |= JsonNode::sm_keyDecoded;
+                    m_tree.m_decodedKeys.emplace_back(index, m_keyDecodedIndex);
+                }
             }
         }
         return node;
@@ -186,47 +194,35 @@ private:
         while (end < m_size && IsNumberCharacter(m_begin[end]))
             ++end;
         JsonNode &node = Add(kind, offset);
-        node.text = m_begin + offset;
-        node.textLength = static_cast<std::uint32_t>(end - offset);
+        node.length = static_cast<std::uint32_t>(end - offset);
         m_lastEnd = end;
         return node;
     }
 
-    // Points text at the string's bytes in the document when it holds no
-    // escape (the decoded text is then those bytes), else at a decoded copy.
-    void SetText(std::uint32_t offset, json::string_t &decoded, char const *&text, std::uint32_t &length) {
+    // Finds the end of the string token at offset; true (with the index of a
+    // decoded copy) when it holds escapes, false when its bytes in the
+    // document are its text.
+    bool ReadText(std::uint32_t offset, json::string_t &decoded, std::uint32_t &length, std::uint32_t &index) {
+        length = static_cast<std::uint32_t>(decoded.size());
         // Without a backslash the raw text is the decoded one, and the quote
         // right after it ends the string (an unescaped quote cannot occur inside).
         char const *const raw = m_begin + offset + 1;
         std::size_t const size = decoded.size();
         if (offset + 1 + size < m_size && raw[size] == '"' && std::memchr(raw, '\\', size) == nullptr) {
             m_lastEnd = offset + 2 + size;
-            text = raw;
-            length = static_cast<std::uint32_t>(size);
-            return;
+            return false;
         }
         std::size_t p = offset + 1;
-        bool escaped = false;
         for (;;) {
             char const c = m_begin[p];
             if (c == '"')
                 break;
-            if (c == '\\') {
-                escaped = true;
-                p += 2;
-            } else {
-                ++p;
-            }
+            p += c == '\\' ? 2 : 1;
         }
         m_lastEnd = p + 1;
-        if (escaped) {
-            std::string const &copy = m_tree.m_decoded.emplace_back(std::move(decoded));
-            text = copy.data();
-            length = static_cast<std::uint32_t>(copy.size());
-        } else {
-            text = m_begin + offset + 1;
-            length = static_cast<std::uint32_t>(p - offset - 1);
-        }
+        index = static_cast<std::uint32_t>(m_tree.m_decoded.size());
+        m_tree.m_decoded.push_back(std::move(decoded));
+        return true;
     }
 
     bool StartContainer(JsonKind kind) {
@@ -257,10 +253,16 @@ private:
         std::string pointer = m_tree.Pointer(container);
         JsonNode const &node = m_tree.m_nodes[container];
         if (node.kind == JsonKind::Array)
-            AppendPointerToken(pointer, std::to_string(node.count));
-        else if (m_key != nullptr && m_keyOffset > node.offset)
-            AppendPointerToken(pointer, std::string_view(m_key, m_keyLength));
+            AppendPointerToken(pointer, std::to_string(node.length));
+        else if (m_hasKey && m_keyOffset > node.offset)
+            AppendPointerToken(pointer, PendingKey());
         return pointer;
+    }
+
+    std::string_view PendingKey() const {
+        if (m_keyDecoded)
+            return m_tree.m_decoded[m_keyDecodedIndex];
+        return std::string_view(m_begin + m_keyOffset + 1, m_keyLength);
     }
 
     [[noreturn]] void Fail(std::size_t offset, Kind kind, std::string problem, std::string expected) const {
@@ -275,9 +277,11 @@ private:
     std::size_t m_size = 0;
     std::size_t m_lastEnd = 0;
     std::vector<std::uint32_t> m_stack;
-    char const *m_key = nullptr;
+    bool m_hasKey = false;
+    bool m_keyDecoded = false;
     std::uint32_t m_keyLength = 0;
     std::uint32_t m_keyOffset = 0;
+    std::uint32_t m_keyDecodedIndex = 0;
 };
 
 JsonTree::JsonTree(std::string_view document, std::string documentName, JsonLimits const &limits)
@@ -309,7 +313,7 @@ std::string JsonTree::Pointer(std::uint32_t node) const {
         JsonNode const &child = m_nodes[*it];
         JsonNode const &parent = m_nodes[child.parent];
         if (parent.kind == JsonKind::Object) {
-            AppendPointerToken(pointer, child.Key());
+            AppendPointerToken(pointer, Key(*it));
         } else {
             std::uint32_t index = 0;
             for (std::uint32_t sibling = child.parent + 1; sibling != *it; sibling = m_nodes[sibling].next)
@@ -328,9 +332,34 @@ void JsonTree::Fail(std::uint32_t node, StyleDocumentError::Kind kind, std::stri
                              std::move(problem), std::move(expected));
 }
 
+std::string_view JsonTree::Key(std::uint32_t node) const {
+    JsonNode const &value = m_nodes[node];
+    if ((value.flags & JsonNode::sm_keyDecoded) != 0) {
+        auto const found = std::lower_bound(m_decodedKeys.begin(), m_decodedKeys.end(),
+                                            std::pair<std::uint32_t, std::uint32_t>(node, 0));
+        return m_decoded[found->second];
+    }
+    if (value.parent == sm_none || m_nodes[value.parent].kind != JsonKind::Object)
+        return {};
+    return m_document.substr(value.keyOffset + 1, value.keyLength);
+}
+
+std::string_view JsonTree::Text(std::uint32_t node) const {
+    JsonNode const &value = m_nodes[node];
+    if (value.kind == JsonKind::String) {
+        if ((value.flags & JsonNode::sm_textDecoded) != 0)
+            return m_decoded[value.decoded];
+        return m_document.substr(value.offset + 1, value.length);
+    }
+    if (value.kind == JsonKind::Integer || value.kind == JsonKind::Unsigned || value.kind == JsonKind::Real)
+        return m_document.substr(value.offset, value.length);
+    return {};
+}
+
 void JsonTree::FailAtKey(std::uint32_t node, StyleDocumentError::Kind kind, std::string problem,
                          std::string expected) const {
-    std::size_t const offset = m_nodes[node].key != nullptr ? m_nodes[node].keyOffset : m_nodes[node].offset;
+    bool const hasKey = m_nodes[node].parent != sm_none && m_nodes[m_nodes[node].parent].kind == JsonKind::Object;
+    std::size_t const offset = hasKey ? m_nodes[node].keyOffset : m_nodes[node].offset;
     TextPlace const place = PlaceOfOffset(m_document, offset);
     throw StyleDocumentError(kind, m_documentName, place.line, place.column, offset, Pointer(node),
                              std::move(problem), std::move(expected));

@@ -4,7 +4,7 @@
 //
 //   JsonTree tree(text, "styles.json");               // raises StyleDocumentError on bad JSON
 //   for (std::uint32_t m = tree.FirstChild(0); m != JsonTree::sm_none; m = tree.NextSibling(m))
-//       tree[m].Key();
+//       tree.Key(m);
 //
 // The tokens come from nlohmann/json's SAX parser, which checks the grammar
 // and UTF-8; this class only records the values. Strings without escapes
@@ -15,42 +15,44 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumstylemodel::io::detail {
 
 enum class JsonKind : std::uint8_t { Null, Boolean, Integer, Unsigned, Real, String, Array, Object };
 
+// One value, 40 bytes. Texts stay in the document (a string without escapes
+// is its bytes there) and are read through JsonTree::Key and JsonTree::Text.
 struct JsonNode {
-    // A member's key; null for array elements and the root.
-    char const *key = nullptr;
-    // A string's decoded text, or a number's token as written.
-    char const *text = nullptr;
+    static constexpr std::uint8_t sm_keyDecoded = 1;  // the key has escapes: its text is kept aside
+    static constexpr std::uint8_t sm_textDecoded = 2; // the string has escapes: `decoded` indexes its text
+
     union {
         std::int64_t integer;
         std::uint64_t unsignedInteger;
         double real;
         bool boolean;
+        std::uint64_t decoded;
     };
-    std::uint32_t keyLength = 0;
-    std::uint32_t textLength = 0;
-    // Members or elements of a container.
-    std::uint32_t count = 0;
+    // First byte of the value, and of its key (the opening quote) in an object.
     std::uint32_t offset = 0;
     std::uint32_t keyOffset = 0;
+    std::uint32_t keyLength = 0;
+    // A string's decoded bytes, a number's token bytes, a container's values.
+    std::uint32_t length = 0;
     std::uint32_t parent = 0;
     // The first node after this node's subtree.
     std::uint32_t next = 0;
     JsonKind kind = JsonKind::Null;
+    std::uint8_t flags = 0;
 
     JsonNode() : integer(0) {}
-    std::string_view Key() const { return {key, keyLength}; }
-    std::string_view Text() const { return {text, textLength}; }
     bool IsContainer() const { return kind == JsonKind::Array || kind == JsonKind::Object; }
 };
+static_assert(sizeof(JsonNode) == 40);
 
 // Bounds on what a reader accepts, so that no input costs unbounded memory.
 struct JsonLimits {
@@ -70,12 +72,17 @@ public:
 
     JsonNode const &operator[](std::uint32_t node) const { return m_nodes[node]; }
     std::uint32_t GetNodeCount() const { return static_cast<std::uint32_t>(m_nodes.size()); }
-    std::uint32_t FirstChild(std::uint32_t node) const { return m_nodes[node].count != 0 ? node + 1 : sm_none; }
+    std::uint32_t FirstChild(std::uint32_t node) const { return m_nodes[node].length != 0 ? node + 1 : sm_none; }
     std::uint32_t NextSibling(std::uint32_t node) const {
         std::uint32_t const parent = m_nodes[node].parent;
         std::uint32_t const next = m_nodes[node].next;
         return parent != sm_none && next < m_nodes[parent].next ? next : sm_none;
     }
+
+    // A member's key (empty for array elements and the root), and a string's
+    // decoded text or a number's token.
+    std::string_view Key(std::uint32_t node) const;
+    std::string_view Text(std::uint32_t node) const;
 
     std::string const &GetDocumentName() const { return m_documentName; }
     std::string_view GetDocument() const { return m_document; }
@@ -94,8 +101,10 @@ private:
     std::string_view m_document;
     std::string m_documentName;
     std::vector<JsonNode> m_nodes;
-    // Decoded texts of strings and keys that hold escapes; a deque keeps them in place.
-    std::deque<std::string> m_decoded;
+    // Decoded texts of strings and keys that hold escapes (rare), and which
+    // node's key is which of them, by node.
+    std::vector<std::string> m_decoded;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_decodedKeys;
 };
 
 // The 1-based line and column (in characters) of a byte offset.

@@ -153,7 +153,7 @@ constexpr std::string_view s_valueChoice =
 
 StyleElement ReadElement(DocumentReader const &reader, std::uint32_t node) {
     if (reader[node].kind == JsonKind::String) {
-        std::string_view const word = reader[node].Text();
+        std::string_view const word = reader.Text(node);
         if (auto const element = ElementFromWord(word))
             return *element;
         reader.Fail(node, Kind::UnknownWord, "no element is named \"" + std::string(word) + "\"",
@@ -167,7 +167,7 @@ StyleElement ReadElement(DocumentReader const &reader, std::uint32_t node) {
 
 StyleAttribute ReadProperty(DocumentReader const &reader, std::uint32_t node, PropertyVocabulary const &vocabulary) {
     if (reader[node].kind == JsonKind::String) {
-        std::string_view const name = reader[node].Text();
+        std::string_view const name = reader.Text(node);
         if (auto const property = vocabulary.FindProperty(name))
             return *property;
         reader.Fail(node, Kind::UnknownWord, "no property is named \"" + std::string(name) + "\"",
@@ -185,7 +185,7 @@ StyleContext ReadSelector(DocumentReader const &reader, ObjectMembers<18> const 
         std::uint32_t const list = members.Get(Fields);
         reader.ExpectArray(list, "the field names of the selector");
         std::vector<FieldName> fields;
-        fields.reserve(reader[list].count);
+        fields.reserve(reader[list].length);
         JsonTree const &tree = reader.GetTree();
         for (std::uint32_t field = tree.FirstChild(list); field != JsonTree::sm_none; field = tree.NextSibling(field))
             fields.emplace_back(reader.ReadText(field, "a field name"));
@@ -222,7 +222,7 @@ FormattedText ReadRichText(DocumentReader const &reader, std::uint32_t node) {
                      word = tree.NextSibling(word)) {
                     std::int32_t const bit = reader.ReadWord(word, EmphasisWords());
                     if ((emphasis & bit) != 0)
-                        reader.Fail(word, Kind::Duplicate, "the emphasis \"" + std::string(reader[word].Text()) +
+                        reader.Fail(word, Kind::Duplicate, "the emphasis \"" + std::string(reader.Text(word)) +
                                                                "\" appears twice",
                                     "each emphasis once");
                     emphasis |= bit;
@@ -254,7 +254,7 @@ void ReadFormatValue(DocumentReader const &reader, ObjectMembers<18> const &memb
             reader.Fail(value, Kind::Invalid, "a word for a property declared without a word table",
                         "\"text\", or a property declared with \"words\"");
         reader.ReadWord(value, *table);
-        format.SetString(TString::FromUtf8(reader[value].Text()));
+        format.SetString(TString::FromUtf8(reader.Text(value)));
         break;
     }
     default: format.SetRichText(ReadRichText(reader, value)); break;
@@ -279,11 +279,11 @@ void ReadCollationRecord(DocumentReader const &reader, std::uint32_t node, Encod
     TypeAndCollationTree tree = ReadCollationTree(reader, members.Get(0));
     std::uint32_t const list = members.Get(1);
     reader.ExpectArray(list, "the collation history: renderings, oldest first");
-    if (reader[list].count == 0)
+    if (reader[list].length == 0)
         reader.Fail(list, Kind::Invalid, "an empty collation history beside a tree",
                     "the renderings accepted, ending with the tree's");
     std::vector<TString> history;
-    history.reserve(reader[list].count);
+    history.reserve(reader[list].length);
     JsonTree const &json = reader.GetTree();
     std::uint32_t last = JsonTree::sm_none;
     for (std::uint32_t entry = json.FirstChild(list); entry != JsonTree::sm_none; entry = json.NextSibling(entry)) {
@@ -323,7 +323,7 @@ void ReadEntries(DocumentReader const &reader, std::uint32_t node, std::string_v
     reader.ExpectArray(node, "the entries of the map");
     std::array<std::string_view, 2> const keys{"key", valueKey};
     JsonTree const &tree = reader.GetTree();
-    map.reserve(reader[node].count);
+    map.reserve(reader[node].length);
     for (std::uint32_t entry = tree.FirstChild(node); entry != JsonTree::sm_none; entry = tree.NextSibling(entry)) {
         ObjectMembers<2> const members(reader, entry, keys, "a map entry");
         std::uint32_t const keyNode = members.Require(0);
@@ -551,7 +551,7 @@ RefCntPtr<Encoding> ReadEncoding(DocumentReader const &reader, std::uint32_t nod
     JsonTree const &tree = reader.GetTree();
     for (std::uint32_t member = tree.FirstChild(node); member != JsonTree::sm_none;
          member = tree.NextSibling(member)) {
-        if (reader[member].Key() == "kind")
+        if (reader.Key(member) == "kind")
             kindNode = member;
     }
     if (kindNode == JsonTree::sm_none)

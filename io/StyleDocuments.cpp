@@ -86,7 +86,7 @@ void CheckHeader(DocumentReader const &reader, std::uint32_t formatNode, std::ui
     if (reader[versionNode].kind != JsonKind::Integer && reader[versionNode].kind != JsonKind::Unsigned)
         reader.FailType(versionNode, "the format version, an integer");
     if (reader[versionNode].kind != JsonKind::Unsigned || reader[versionNode].unsignedInteger != sm_documentVersion)
-        reader.Fail(versionNode, Kind::Version, "unsupported version " + std::string(reader[versionNode].Text()),
+        reader.Fail(versionNode, Kind::Version, "unsupported version " + std::string(reader.Text(versionNode)),
                     "version " + std::to_string(sm_documentVersion));
 }
 
@@ -99,9 +99,9 @@ void CheckRoot(DocumentReader const &reader, std::string_view format) {
     std::uint32_t formatNode = JsonTree::sm_none;
     std::uint32_t versionNode = JsonTree::sm_none;
     for (std::uint32_t member = tree.FirstChild(0); member != JsonTree::sm_none; member = tree.NextSibling(member)) {
-        if (reader[member].Key() == "format" && formatNode == JsonTree::sm_none)
+        if (reader.Key(member) == "format" && formatNode == JsonTree::sm_none)
             formatNode = member;
-        else if (reader[member].Key() == "version" && versionNode == JsonTree::sm_none)
+        else if (reader.Key(member) == "version" && versionNode == JsonTree::sm_none)
             versionNode = member;
     }
     if (formatNode == JsonTree::sm_none)
@@ -129,7 +129,7 @@ PropertyVocabulary ReadVocabulary(DocumentReader const &reader, std::uint32_t no
     static constexpr std::array<std::string_view, 2> s_keys{"number", "words"};
     JsonTree const &tree = reader.GetTree();
     for (std::uint32_t member = tree.FirstChild(node); member != JsonTree::sm_none; member = tree.NextSibling(member)) {
-        std::string_view const name = reader[member].Key();
+        std::string_view const name = reader.Key(member);
         if (name.empty())
             tree.FailAtKey(member, Kind::Invalid, "an empty property name", "a name of one character or more");
         std::uint32_t numberNode = member;
@@ -185,7 +185,7 @@ std::vector<LumoraColorPalette> ReadPaletteList(DocumentReader const &reader, st
                                                 std::vector<std::uint32_t> *nodes = nullptr) {
     reader.ExpectArray(node, "a list of palettes");
     std::vector<LumoraColorPalette> palettes;
-    palettes.reserve(reader[node].count);
+    palettes.reserve(reader[node].length);
     JsonTree const &tree = reader.GetTree();
     for (std::uint32_t entry = tree.FirstChild(node); entry != JsonTree::sm_none; entry = tree.NextSibling(entry)) {
         LumoraColorPalette palette = detail::ReadPalette(reader, entry);
@@ -232,7 +232,7 @@ StyleSheetDocument ReadSheet(DocumentReader const &reader, std::vector<std::uint
         document.palettes = ReadPaletteList(reader, members.Get(3), &paletteNodes);
     std::uint32_t const layers = members.Require(4);
     reader.ExpectArray(layers, "the layers of the style sheet");
-    document.layers.reserve(reader[layers].count);
+    document.layers.reserve(reader[layers].length);
     for (std::uint32_t layerNode = tree.FirstChild(layers); layerNode != JsonTree::sm_none;
          layerNode = tree.NextSibling(layerNode)) {
         ObjectMembers<3> const layer(reader, layerNode, s_layerKeys, "a layer");
@@ -241,8 +241,8 @@ StyleSheetDocument ReadSheet(DocumentReader const &reader, std::vector<std::uint
         out.stylesLevel = reader.ReadInt32(layer.Require(1));
         std::uint32_t const rules = layer.Require(2);
         reader.ExpectArray(rules, "the rules of the layer");
-        out.rules.reserve(reader[rules].count);
-        out.rulePointers.reserve(reader[rules].count);
+        out.rules.reserve(reader[rules].length);
+        out.rulePointers.reserve(reader[rules].length);
         std::size_t const layerIndex = document.layers.size() - 1;
         for (std::uint32_t rule = tree.FirstChild(rules); rule != JsonTree::sm_none; rule = tree.NextSibling(rule)) {
             out.rules.push_back(detail::ReadRule(reader, rule, document.properties));
@@ -457,7 +457,7 @@ void LoadPreferenceDocument(InMemoryPreferences &preferences, std::string_view j
                                                : "texts by preference key");
         for (std::uint32_t member = tree.FirstChild(node); member != JsonTree::sm_none;
              member = tree.NextSibling(member)) {
-            std::string_view const key = reader[member].Key();
+            std::string_view const key = reader.Key(member);
             if (!seen.insert(key).second)
                 tree.FailAtKey(member, Kind::Duplicate, "the preference \"" + std::string(key) + "\" appears twice",
                                "each key once, in one group");
@@ -521,20 +521,25 @@ std::string ReadDocumentFile(std::filesystem::path const &path) {
         return StyleDocumentError(Kind::File, path.string(), 0, 0, 0, std::string(), std::move(problem),
                                   "a readable file");
     };
+    std::error_code error;
+    auto const status = std::filesystem::status(path, error);
+    if (error)
+        throw fail("cannot open the file: " + error.message());
+    if (!std::filesystem::is_regular_file(status))
+        throw fail("not a regular file");
+    std::uintmax_t const size = std::filesystem::file_size(path, error);
+    if (error)
+        throw fail("cannot tell the size of the file: " + error.message());
+    std::size_t const limit = detail::JsonLimits().maxDocumentBytes;
+    if (size > limit)
+        throw fail("the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+                   " a document may have");
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw fail(std::string("cannot open the file: ") + std::strerror(errno));
-    file.seekg(0, std::ios::end);
-    std::streamoff const size = file.tellg();
-    if (size < 0)
-        throw fail("cannot tell the size of the file");
-    if (static_cast<std::size_t>(size) > detail::JsonLimits().maxDocumentBytes)
-        throw fail("the file has " + std::to_string(size) + " bytes, more than the " +
-                   std::to_string(detail::JsonLimits().maxDocumentBytes) + " a document may have");
-    file.seekg(0, std::ios::beg);
     std::string text(static_cast<std::size_t>(size), '\0');
-    if (!file.read(text.data(), size))
-        throw fail("cannot read the file");
+    if (!file.read(text.data(), static_cast<std::streamsize>(size)) || file.peek() != std::ifstream::traits_type::eof())
+        throw fail("the file changed while it was read");
     return text;
 }
 

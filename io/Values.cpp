@@ -51,8 +51,8 @@ DataValue ReadDataValue(DocumentReader const &reader, std::uint32_t node) {
     case Bool: return DataValue::MakeBool(reader.ReadBool(value));
     case Date: {
         reader.ExpectArray(value, "a date [year, month, day]");
-        if (reader[value].count != 3)
-            reader.Fail(value, Kind::Invalid, "a date of " + std::to_string(reader[value].count) + " numbers",
+        if (reader[value].length != 3)
+            reader.Fail(value, Kind::Invalid, "a date of " + std::to_string(reader[value].length) + " numbers",
                         "[year, month, day]");
         JsonTree const &tree = reader.GetTree();
         std::uint32_t const year = tree.FirstChild(value);
@@ -65,7 +65,7 @@ DataValue ReadDataValue(DocumentReader const &reader, std::uint32_t node) {
             return DataValue(RefCntPtr<Tuple>());
         reader.ExpectArray(value, "the values of a tuple, or null");
         std::vector<DataValue> values;
-        values.reserve(reader[value].count);
+        values.reserve(reader[value].length);
         JsonTree const &tree = reader.GetTree();
         for (std::uint32_t element = tree.FirstChild(value); element != JsonTree::sm_none;
              element = tree.NextSibling(element))
@@ -234,7 +234,7 @@ LumoraColorPalette ReadPalette(DocumentReader const &reader, std::uint32_t node)
     std::uint32_t const colors = members.Require(Colors);
     reader.ExpectArray(colors, "the colours of a palette");
     std::vector<ColorObject> list;
-    list.reserve(reader[colors].count);
+    list.reserve(reader[colors].length);
     JsonTree const &tree = reader.GetTree();
     for (std::uint32_t color = tree.FirstChild(colors); color != JsonTree::sm_none; color = tree.NextSibling(color))
         list.push_back(reader.ReadColor(color));

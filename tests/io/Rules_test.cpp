@@ -108,7 +108,8 @@ TEST(FormatValueTest, RichTextKeepsItsRunsAndEmphasis) {
         R"({"element": 12, "property": 4, "richText": [{"text": "Sales", "emphasis": ["italic", "bold"]}, {"text": " 2024"}, {"text": "!", "emphasis": 64}]})");
     ASSERT_TRUE(format->HasRichText());
     EXPECT_EQ(format->GetString(), u"Sales 2024!");
-    auto const &runs = format->GetRichText().GetRuns();
+    FormattedText const rich = format->GetRichText();
+    auto const &runs = rich.GetRuns();
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].emphasis, FormattedText::Bold | FormattedText::Italic);
     EXPECT_EQ(runs[1].emphasis, FormattedText::Plain);

@@ -468,6 +468,11 @@ TEST(ReadDocumentFileTest, NamesTheFileItCannotRead) {
     EXPECT_EQ(error->GetKind(), Kind::File);
     EXPECT_EQ(error->GetDocument(), "/nonexistent/styles.json");
     EXPECT_EQ(error->GetLine(), 0u);
+    EXPECT_EQ(error->GetProblem().rfind("cannot open the file", 0), 0u) << error->what();
+
+    auto const directory = CaptureDocumentError([] { ReadDocumentFile(std::filesystem::temp_directory_path()); });
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(directory->GetProblem(), "not a regular file");
 }
 
 } // namespace
