@@ -5,14 +5,18 @@
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/Format.h>
 #include <lumstylemodel/InterpolatedColorEncodings.h>
+#include <lumstylemodel/Scales.h>
 #include <lumstylemodel/SizeEncodings.h>
+#include <lumstylemodel/foundation/Errors.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 #include <unordered_map>
 
 namespace lumstyle::chart {
+
+namespace scales = lumstylemodel::scales;
 
 namespace {
 
@@ -33,62 +37,21 @@ Kind const *AsEncodingKind(Attribute const *rule) {
                             "\": expected " + expected);
 }
 
-Interval Extent(std::vector<double> const &values) {
-    Interval extent{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    for (double const value : values) {
-        if (std::isnan(value))
-            continue;
-        extent.min = std::min(extent.min, value);
-        extent.max = std::max(extent.max, value);
-    }
-    if (extent.min > extent.max)
-        return {0, 0};
-    return extent;
+// Codes for the column operations: each row's category as an int32 index.
+std::vector<std::int32_t> Codes(std::vector<std::size_t> const &categoryOfRow) {
+    return std::vector<std::int32_t>(categoryOfRow.begin(), categoryOfRow.end());
 }
 
-// Where a value lies on the ramp, 0..1, after centring, reversal and steps.
-class RampPosition {
-public:
-    RampPosition(InterpolatedColorEncoding const *encoding, Interval data) {
-        m_domain = data;
-        if (encoding) {
-            m_domain.min = DataValueToNumber(encoding->GetMin()).value_or(data.min);
-            m_domain.max = DataValueToNumber(encoding->GetMax()).value_or(data.max);
-            m_center = DataValueToNumber(encoding->GetCenter());
-            m_reversed = encoding->IsReversed();
-            m_steps = encoding->GetNumSteps();
-            if (m_center && encoding->IsCenterSymmetric()) {
-                double const reach = std::max(*m_center - m_domain.min, m_domain.max - *m_center);
-                m_domain = {*m_center - reach, *m_center + reach};
-            }
-        }
+// The scales' settings checks raise the library's exception; name the rule.
+template <class Make>
+auto MakeScale(Attribute const *rule, Column const &field, Make &&make) {
+    try {
+        return make();
+    } catch (LumoraException const &error) {
+        throw MarkEncodingError("the encoding for the " + std::string(ColumnTypeWord(field.type)) + " field \"" +
+                                field.name + "\" cannot be applied" + (rule ? "" : " (no rule)") + ": " + error.what());
     }
-
-    Interval GetDomain() const { return m_domain; }
-    bool HasCenter() const { return m_center.has_value(); }
-
-    double operator()(double value) const {
-        double t = 0.5;
-        if (m_center && *m_center > m_domain.min && *m_center < m_domain.max) {
-            t = value < *m_center ? 0.5 * (value - m_domain.min) / (*m_center - m_domain.min)
-                                  : 0.5 + 0.5 * (value - *m_center) / (m_domain.max - *m_center);
-        } else if (m_domain.Span() > 0) {
-            t = (value - m_domain.min) / m_domain.Span();
-        }
-        t = std::clamp(t, 0.0, 1.0);
-        if (m_steps > 0) {
-            double const step = std::min(std::floor(t * m_steps), m_steps - 1.0);
-            t = m_steps == 1 ? 0.5 : step / (m_steps - 1.0);
-        }
-        return m_reversed ? 1 - t : t;
-    }
-
-private:
-    Interval m_domain;
-    std::optional<double> m_center;
-    bool m_reversed = false;
-    int m_steps = 0;
-};
+}
 
 // The collation of the encoding's own keys: the data of a CSV file has none,
 // and keys of the encoding's collation find its entries without re-keying them.
@@ -101,6 +64,8 @@ Collation KeyCollation(PaletteColorEncoding const *encoding) {
     return Collation();
 }
 
+// The key colours come from the encoding's entries, then its base palette by
+// index (ResolveKeyColors gives entries only); the rows gather them by code.
 void EncodeCategories(ColorInputs const &in, MarkColors &out) {
     Column const &field = *in.field;
     std::vector<std::string> const categories = FindCategories(field, out.categoryOfRow);
@@ -126,8 +91,8 @@ void EncodeCategories(ColorInputs const &in, MarkColors &out) {
         }
     }
     out.perRow.resize(in.rowCount);
-    for (std::size_t row = 0; row < in.rowCount; ++row)
-        out.perRow[row] = colors[out.categoryOfRow[row]];
+    std::vector<std::int32_t> const codes = Codes(out.categoryOfRow);
+    scales::GatherByCode<ColorObject>(colors, codes, out.perRow);
     out.legend.kind = Legend::Kind::Categories;
     out.legend.labels = categories;
     out.legend.colors = std::move(colors);
@@ -142,27 +107,30 @@ void EncodeRamp(ColorInputs const &in, MarkColors &out) {
     auto const *encoding = AsEncodingKind<InterpolatedColorEncoding>(in.rule);
     if (in.rule && !encoding)
         FailKind(*in.rule, field, "a colour or an interpolated colour encoding");
-    RampPosition const position(encoding, Extent(field.values));
+    // Without a rule, a new encoding's settings: the data's extent, no centre.
+    RefCntPtr<InterpolatedColorEncoding const> const automatic =
+        encoding ? nullptr : MakeRefCnt<InterpolatedColorEncoding>(StyleContext(StyleElementMark), StyleAttribute(0));
+    InterpolatedColorEncoding const &settings = encoding ? *encoding : *automatic;
+    scales::QuantitativeColorScale const scale = MakeScale(in.rule, field, [&] {
+        return scales::QuantitativeColorScale(settings, scales::FiniteExtent(field.values));
+    });
     LumoraColorPalette const *ramp = nullptr;
     if (auto const *custom = AsEncodingKind<CustomInterpolatedColorEncoding>(in.rule))
         ramp = &custom->GetPalette();
     else if (encoding && encoding->HasPaletteId())
         ramp = in.lookup->GetPalette(encoding->GetPaletteId(), 0);
     if (!ramp)
-        ramp = position.HasCenter() ? in.lookup->GetDefaultInterpolatedDivergingPalette(in.theme)
-                                    : in.lookup->GetDefaultInterpolatedPositivePalette(in.theme);
+        ramp = scale.IsDiverging() ? in.lookup->GetDefaultInterpolatedDivergingPalette(in.theme)
+                                   : in.lookup->GetDefaultInterpolatedPositivePalette(in.theme);
     out.perRow.resize(in.rowCount);
-    for (std::size_t row = 0; row < in.rowCount; ++row) {
-        double const value = field.values[row];
-        out.perRow[row] = std::isnan(value) ? s_missingColor : ramp->GetColorNormalized(position(value));
-    }
-    Interval const domain = position.GetDomain();
+    scale.Apply(*ramp, field.values, out.perRow, s_missingColor);
+    Interval const domain{scale.GetLow(), scale.GetHigh()};
     out.legend.kind = Legend::Kind::Ramp;
     out.legend.domain = domain;
     out.legend.dates = field.type == ColumnType::Date;
     for (std::size_t i = 0; i < s_rampLegendStops; ++i) {
         double const value = domain.min + domain.Span() * static_cast<double>(i) / (s_rampLegendStops - 1);
-        out.legend.colors.push_back(ramp->GetColorNormalized(position(value)));
+        out.legend.colors.push_back(ramp->GetColorNormalized(scale.PositionOf(value)));
     }
 }
 
@@ -214,35 +182,27 @@ std::vector<double> EncodeSizes(SizeInputs const &in) {
     Column const &field = *in.field;
     if (!in.rule)
         return sizes;
+    // The column operations give relative areas in [0, 1] of the base size.
+    std::vector<float> areas(in.rowCount);
     if (field.type == ColumnType::Text) {
         auto const *categorical = AsEncodingKind<CategoricalSizeEncoding>(in.rule);
         if (!categorical)
             FailKind(*in.rule, field, "a size or a categorical size encoding");
         std::vector<std::size_t> categoryOfRow;
-        std::size_t const count = FindCategories(field, categoryOfRow).size();
-        double const smallest = base * categorical->GetMinToMaxRatio();
-        for (std::size_t row = 0; row < in.rowCount; ++row) {
-            double t = count > 1 ? static_cast<double>(categoryOfRow[row]) / static_cast<double>(count - 1) : 1;
-            if (categorical->IsReversed())
-                t = 1 - t;
-            sizes[row] = smallest + (base - smallest) * t;
-        }
-        return sizes;
+        std::vector<float> keyAreas(FindCategories(field, categoryOfRow).size());
+        scales::CategoricalAreas(*categorical, keyAreas);
+        scales::GatherByCode<float>(keyAreas, Codes(categoryOfRow), areas);
+    } else {
+        auto const *quantitative = AsEncodingKind<QuantitativeSizeEncoding>(in.rule);
+        if (!quantitative)
+            FailKind(*in.rule, field, "a size or a quantitative size encoding");
+        scales::QuantitativeSizeScale const scale = MakeScale(in.rule, field, [&] {
+            return scales::QuantitativeSizeScale(*quantitative, scales::FiniteExtent(field.values));
+        });
+        scale.Apply(field.values, areas, static_cast<float>(scale.GetMinToMaxRatio()));
     }
-    auto const *quantitative = AsEncodingKind<QuantitativeSizeEncoding>(in.rule);
-    if (!quantitative)
-        FailKind(*in.rule, field, "a size or a quantitative size encoding");
-    Interval domain = Extent(field.values);
-    domain.min = DataValueToNumber(quantitative->GetFixedMin()).value_or(quantitative->IsFromZero() ? 0 : domain.min);
-    domain.max = DataValueToNumber(quantitative->GetFixedMax()).value_or(domain.max);
-    double const smallest = base * quantitative->GetMinToMaxRatio();
-    for (std::size_t row = 0; row < in.rowCount; ++row) {
-        double const value = field.values[row];
-        double t = domain.Span() > 0 ? std::clamp((value - domain.min) / domain.Span(), 0.0, 1.0) : 1;
-        if (quantitative->IsReversed())
-            t = 1 - t;
-        sizes[row] = std::isnan(value) ? smallest : smallest + (base - smallest) * t;
-    }
+    for (std::size_t row = 0; row < in.rowCount; ++row)
+        sizes[row] = base * areas[row];
     return sizes;
 }
 

@@ -9,19 +9,20 @@
 // Format), or the first colour of the theme's default nominal palette. With a
 // text field, the categories (in order of first appearance) take the entry of
 // a PaletteColorEncoding for their value (a one-value key in the collation of
-// the encoding's own keys), else the colour at their index in
-// its base palette, else in the theme's default nominal palette for that many
-// categories; a Format gives every category its colour. With a number or date
-// field, an InterpolatedColorEncoding (or its custom kind) places each value
-// on its ramp between the fixed or data minimum and maximum, about its centre
-// when it has one, reversed and in steps as it says; without one the theme's
-// default sequential ramp applies (diverging when a centre is fixed).
+// the encoding's own keys), else the colour at their index in its base
+// palette, else in the theme's default nominal palette for that many
+// categories; a Format gives every category its colour; the rows then gather
+// their category's colour (lumstylemodel::scales::GatherByCode). With a
+// number or date field, an InterpolatedColorEncoding (or its custom kind)
+// places each value on its ramp through the scales component's
+// QuantitativeColorScale (fixed or data minimum and maximum, centre, steps,
+// reversal; see Scales.h); without one, a new encoding's settings apply with
+// the theme's default sequential ramp (diverging when a centre is fixed).
 //
 // Size. Point sizes are areas in square pixels. The base rule (a Format) gives
-// the largest size; a QuantitativeSizeEncoding maps the field's values from
-// its minimum (or zero, "from zero") to its maximum onto ratio x base .. base,
-// reversed if it says; a CategoricalSizeEncoding spaces the categories evenly
-// over the same range.
+// the largest size; a QuantitativeSizeEncoding (QuantitativeSizeScale) or a
+// CategoricalSizeEncoding (CategoricalAreas, categories in order of first
+// appearance) gives each row a relative area in [ratio, 1] of it.
 //
 // A rule of the wrong kind for the field (a palette encoding for numbers, an
 // interpolated one for text) raises MarkEncodingError naming both.

@@ -139,16 +139,21 @@ TEST_F(MarkEncodingsTest, SizesSpanRatioTimesBaseToBase) {
     base->SetFloat(100);
     auto quantitative = MakeRefCnt<QuantitativeSizeEncoding>(s_marks, s_size);
     quantitative->SetMinToMaxRatio(0.2);
-    EXPECT_EQ(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), (std::vector<double>{20, 60, 100}));
+    // Relative areas are floats: equal to a thousandth of a square pixel.
+    auto const near = [](std::vector<double> const &actual, std::vector<double> const &expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-3) << i;
+    };
+    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), {20, 60, 100});
     quantitative->SetReversed(true);
-    EXPECT_EQ(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), (std::vector<double>{100, 60, 20}));
+    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), {100, 60, 20});
     quantitative->SetReversed(false);
     quantitative->SetFixedMax(DataValue::MakeInt(20));
-    EXPECT_EQ(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), (std::vector<double>{20, 40, 60}));
+    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), {20, 40, 60});
     auto categorical = MakeRefCnt<CategoricalSizeEncoding>(s_marks, s_size, std::pair<int, int>(4, 1));
     categorical->SetMinToMaxRatio(0.5);
-    EXPECT_EQ(EncodeSizes({categorical.get(), base.get(), m_table.Find("kind"), 40, 3}),
-              (std::vector<double>{50, 75, 100}));
+    near(EncodeSizes({categorical.get(), base.get(), m_table.Find("kind"), 40, 3}), {50, 75, 100});
     EXPECT_EQ(EncodeSizes({nullptr, nullptr, nullptr, 40, 3}), (std::vector<double>{40, 40, 40}));
     EXPECT_EQ(EncodeSizes({nullptr, base.get(), &n, 40, 3}), (std::vector<double>{100, 100, 100}));
 }
