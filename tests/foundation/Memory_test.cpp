@@ -29,14 +29,15 @@ TEST(MemoryTest, CountsAllocationsMadeThroughTheLibrary) {
 // The test programs' operator new is the library's (the library's own in the
 // default build, forwarded to it in sanitizer builds).
 TEST(MemoryTest, GlobalOperatorNewIsTheLibrarysCountedAllocator) {
+    // Direct calls: an optimiser may drop the allocation of a new-expression
+    // whose result is never used, but not a call of the function itself.
     std::uint64_t const before = TGetAllocationCount();
-    auto const single = std::make_unique<int>(1);
-    struct alignas(64) Wide {
-        char bytes[64];
-    };
-    auto const aligned = std::make_unique<Wide>();
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned.get()) % 64, 0u);
+    void *const single = ::operator new(sizeof(int));
+    void *const aligned = ::operator new(64, std::align_val_t{64});
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 64, 0u);
     EXPECT_EQ(TGetAllocationCount(), before + 2);
+    ::operator delete(aligned, std::align_val_t{64});
+    ::operator delete(single);
 }
 
 // Sizes whose rounding up to the alignment wraps around must fail, not give a
