@@ -20,17 +20,11 @@
 
 set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENTS "")
 
-# The object library of a component: lumstylemodel_<folder with _ for />, or
-# lumstylemodel_<...>_objects for a component built into a library of that
-# very name (io into lumstylemodel_io).
+# The object library of a component: lumstylemodel_<folder with _ for />_objects
+# (so a component may build into a library named after itself, as io does).
 function(lumstylemodel_component_target name out)
   string(REPLACE "/" "_" flat "${name}")
-  get_property(objects GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_OBJECTS_${flat})
-  if(objects)
-    set(${out} ${objects} PARENT_SCOPE)
-  else()
-    set(${out} lumstylemodel_${flat} PARENT_SCOPE)
-  endif()
+  set(${out} lumstylemodel_${flat}_objects PARENT_SCOPE)
 endfunction()
 
 # Records a component of the current folder for the manifest.
@@ -48,10 +42,6 @@ function(lumstylemodel_component name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIBRARY" "SOURCES;PUBLIC_HEADERS;DEPENDS;LINK")
   if(NOT arg_LIBRARY)
     set(arg_LIBRARY lumstylemodel)
-  endif()
-  string(REPLACE "/" "_" flat "${name}")
-  if(TARGET lumstylemodel_${flat})
-    set_property(GLOBAL PROPERTY LUMSTYLEMODEL_COMPONENT_OBJECTS_${flat} lumstylemodel_${flat}_objects)
   endif()
   lumstylemodel_component_target(${name} target)
   set(headers "")

@@ -22,10 +22,8 @@ void CountAllocation() {
 }
 
 // aligned_alloc wants a size that is a multiple of the alignment; null when
-// the rounded size cannot be represented or memory is exhausted.
+// memory is exhausted. The caller has checked that the rounded size exists.
 void *TMallocAligned(std::size_t size, std::size_t align) {
-    if (size > std::numeric_limits<std::size_t>::max() - (align - 1))
-        return nullptr;
     if (IsFailureInjected(size))
         return nullptr;
     std::size_t const rounded = (size + align - 1) / align * align;
