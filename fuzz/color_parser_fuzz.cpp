@@ -5,32 +5,28 @@
 
 #include "FuzzCheck.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
+// Independent of the parser's digit decoding: the standard library reads each
+// pair of hex digits.
 ColorObject ReferenceParse(std::u16string_view text) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != u'#')
         return ColorObject();
-    int channels[4] = {0, 0, 0, 255};
-    for (std::size_t i = 1; i < text.size(); i += 2) {
-        int const high = HexValue(text[i]);
-        int const low = HexValue(text[i + 1]);
-        if (high < 0 || low < 0)
+    std::string digits;
+    for (char16_t c : text.substr(1)) {
+        if (c > 0x7F || !std::isxdigit(static_cast<unsigned char>(c)))
             return ColorObject();
-        channels[(i - 1) / 2] = high * 16 + low;
+        digits.push_back(static_cast<char>(c));
     }
+    int channels[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        std::from_chars(digits.data() + i, digits.data() + i + 2, channels[i / 2], 16);
     return ColorObject::FromRGBA(channels[0], channels[1], channels[2], channels[3]);
 }
 

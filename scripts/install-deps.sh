@@ -10,9 +10,6 @@ packages=(
   libclang-rt-14-dev python3 valgrind
   libpugixml-dev
 )
-if [ "${LUMSTYLEMODEL_WITH_VALGRIND:-0}" = 1 ]; then
-  packages+=(valgrind)
-fi
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)
 fi
