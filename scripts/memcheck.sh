@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-LUMSTYLEMODEL_WITH_VALGRIND=1 scripts/install-deps.sh
+scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 
