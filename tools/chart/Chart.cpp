@@ -86,7 +86,7 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
             input.barWidths = BarWidths(rules.width.get(), *fields.x);
     });
 
-    result.timings.output = Time([&] { result.svg = RenderChart(input, style, request.dimensions); });
+    result.timings.output = Time([&] { result.svg = RenderChart(input, style, request.dimensions, &result.notes); });
     result.records = styler.GetRecords();
     return result;
 }

@@ -47,6 +47,8 @@ struct ChartTimings {
 
 struct ChartResult {
     std::string svg;
+    // What is drawn other than asked, for stderr (see RenderChart).
+    std::vector<std::string> notes;
     std::vector<StyleQueryRecord> records;
     ChartTimings timings;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -25,7 +26,10 @@ struct Stacks {
     std::vector<double> bottom;
     std::vector<double> top;
     Interval extent{0, 0};
+    std::size_t cutStacks = 0; // stacks whose sum passed the largest double
 };
+
+constexpr double s_largest = std::numeric_limits<double>::max();
 
 Stacks StackBars(ChartInput const &in, Axis const &x) {
     Stacks stacks;
@@ -39,7 +43,10 @@ Stacks StackBars(ChartInput const &in, Axis const &x) {
         auto &[positive, negative] = sums[x.Value(row)];
         double &base = value >= 0 ? positive : negative;
         stacks.bottom[row] = base;
-        base += value;
+        double const sum = base + value;
+        if (!std::isfinite(sum) && std::abs(base) < s_largest)
+            ++stacks.cutStacks; // counted once: the next rows of this stack start at the limit
+        base = std::clamp(sum, -s_largest, s_largest);
         stacks.top[row] = base;
         stacks.extent = {std::min(stacks.extent.min, base), std::max(stacks.extent.max, base)};
     }
@@ -49,12 +56,15 @@ Stacks StackBars(ChartInput const &in, Axis const &x) {
 double AutoBarWidth(Axis const &x, double plotWidth) {
     if (x.categorical)
         return x.band.GetBandwidth();
-    double const pixelsPerUnit = x.domain.Span() > 0 ? plotWidth / x.domain.Span() : plotWidth;
-    return std::max(1.0, SmallestGap(*x.column) * pixelsPerUnit * s_autoBarFill);
+    // Halves, so that neither the span nor the gap can overflow.
+    double const halfSpan = x.domain.HalfSpan();
+    double const pixelsPerUnit = halfSpan > 0 ? plotWidth / 2 / halfSpan : plotWidth;
+    return std::clamp(SmallestHalfGap(*x.column) * pixelsPerUnit * 2 * s_autoBarFill, 1.0, std::max(plotWidth, 1.0));
 }
 
 void DrawMarks(SvgWriter &svg, ChartInput const &in, Axis const &x, Axis const &y, Stacks const &stacks,
-               double plotWidth) {
+               Rect plot) {
+    double const plotWidth = plot.w;
     std::vector<std::string> fills(in.rowCount);
     auto const fillOf = [&](std::size_t row) -> std::string const & {
         if (fills[row].empty())
@@ -82,13 +92,14 @@ void DrawMarks(SvgWriter &svg, ChartInput const &in, Axis const &x, Axis const &
                 continue;
             std::size_t const band = x.categorical ? x.categoryOfRow[row] : 0;
             double width = in.barWidths.empty() ? 0 : in.barWidths[std::min(band, in.barWidths.size() - 1)];
+            double const center = x.Pixel(x.Value(row));
             if (!(width > 0))
                 width = autoWidth;
             double const y1 = y.Pixel(stacks.bottom[row]);
             double const y2 = y.Pixel(stacks.top[row]);
             svg.Open("rect");
             svg.Attribute("class", "mark");
-            svg.Attribute("x", x.Pixel(x.Value(row)) - width / 2);
+            svg.Attribute("x", center - width / 2);
             svg.Attribute("y", std::min(y1, y2));
             svg.Attribute("width", width);
             svg.Attribute("height", std::abs(y2 - y1));
@@ -166,7 +177,7 @@ void CheckChartInput(ChartInput const &in) {
         fail(*in.size, "take no --size field (use the line-size or column-width properties)");
 }
 
-std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize size) {
+std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize size, std::vector<std::string> *notes) {
     CheckChartInput(in);
     if (in.colors.size() != in.rowCount || in.sizes.size() != in.rowCount)
         throw std::logic_error("RenderChart: one colour and one size per row are required");
@@ -197,8 +208,8 @@ std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize
     int const yTarget = std::clamp(static_cast<int>(content.h / s_pixelsPerYTick), 2, s_maxTickCount);
     Interval xData = Extent(*in.x);
     if (in.mark == MarkKind::Bar && in.x->type != ColumnType::Text) { // room for half a bar at either end
-        double const half = SmallestGap(*in.x) / 2;
-        xData = {xData.min - half, xData.max + half};
+        double const half = SmallestHalfGap(*in.x);
+        xData = {std::max(xData.min - half, -s_largest), std::min(xData.max + half, s_largest)};
     }
     Axis x = MakeAxis(*in.x, style.x, xData, false, xTarget);
     Stacks stacks;
@@ -206,6 +217,14 @@ std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize
         stacks = StackBars(in, x);
     Axis y = MakeAxis(*in.y, style.y, in.mark == MarkKind::Bar ? stacks.extent : Extent(*in.y),
                       in.mark == MarkKind::Bar, yTarget);
+    if (notes) {
+        notes->insert(notes->end(), x.notes.begin(), x.notes.end());
+        notes->insert(notes->end(), y.notes.begin(), y.notes.end());
+        if (stacks.cutStacks)
+            notes->push_back(std::to_string(stacks.cutStacks) + " stack" + (stacks.cutStacks == 1 ? "" : "s") +
+                             " of bars add up past the largest number (" + FormatTickNumber(s_largest, s_largest / 10) +
+                             ") and " + (stacks.cutStacks == 1 ? "is" : "are") + " drawn to it");
+    }
 
     auto const axisDepth = [](Axis const &axis, bool horizontal) {
         AxisStyle const &s = *axis.style;
@@ -253,7 +272,7 @@ std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize
     if (in.mark == MarkKind::Bar) // stacked segments meet without a hairline of background between them
         svg.Attribute("shape-rendering", "crispEdges");
     svg.EndOpen();
-    DrawMarks(svg, in, x, y, stacks, plot.w);
+    DrawMarks(svg, in, x, y, stacks, plot);
     svg.Close();
 
     DrawAxis(svg, x, true, pane, plot, "axis x");

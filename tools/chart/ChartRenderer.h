@@ -73,7 +73,11 @@ struct ChartSize {
 // bars take no size field.
 void CheckChartInput(ChartInput const &input);
 
-// The SVG text. Checks the input first (CheckChartInput).
-std::string RenderChart(ChartInput const &input, ChartStyle const &style, ChartSize size);
+// The SVG text. Checks the input first (CheckChartInput). What the chart
+// draws other than the data and the style ask (a fixed range narrowed, a tick
+// spacing too fine replaced, stacks cut at the largest double) is added to
+// `notes` in words for the user.
+std::string RenderChart(ChartInput const &input, ChartStyle const &style, ChartSize size,
+                        std::vector<std::string> *notes = nullptr);
 
 } // namespace lumstyle::chart

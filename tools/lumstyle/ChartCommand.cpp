@@ -25,6 +25,10 @@ namespace {
 
 using namespace lumstyle::chart;
 
+// The sides --width and --height accept, pixels.
+constexpr double s_smallestChartSide = 100;
+constexpr double s_largestChartSide = 20000;
+
 struct ChartOptions {
     std::string dataFile;
     std::string sheetFile;
@@ -175,6 +179,8 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     } catch (MarkEncodingError const &error) {
         FailBadInput(options.sheetFile + ": " + error.what());
     }
+    for (std::string const &note : chart.notes)
+        std::cerr << "lumstyle chart: note: " << Printable(note) << "\n";
     if (options.explain)
         PrintExplanation(out, chart.records, loaded, options.sheetFile);
     if (options.timings) {
@@ -238,10 +244,10 @@ void RegisterChartCommand(Tool &tool) {
     command->add_option("--color", options->color, "The field that colours the marks")->option_text("FIELD");
     command->add_option("--size", options->size, "The field that sizes point marks")->option_text("FIELD");
     command->add_option("--width", options->width, "Width of the chart in pixels (default 640)")
-        ->check(CLI::Range(100.0, 20000.0))
+        ->check(NumberFrom(s_smallestChartSide, s_largestChartSide))
         ->option_text("PX");
     command->add_option("--height", options->height, "Height of the chart in pixels (default 400)")
-        ->check(CLI::Range(100.0, 20000.0))
+        ->check(NumberFrom(s_smallestChartSide, s_largestChartSide))
         ->option_text("PX");
     command->add_option("--out", options->outFile, "Write the SVG to this file (atomically); - for stdout")
         ->option_text("FILE");
