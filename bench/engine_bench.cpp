@@ -271,7 +271,7 @@ void BM_Threads(benchmark::State &state, std::size_t cacheCapacity, bool shared)
     CountQueries(state, workload.queries.size());
 }
 
-// Prints the usual table, then the ratios the README quotes.
+// Prints the usual table, then the ratios docs/performance.md quotes.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}

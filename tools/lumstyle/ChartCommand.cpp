@@ -1,7 +1,7 @@
 // chart: renders CSV data as an SVG chart whose every visual decision comes
-// from a style sheet (the renderer lives in tools/chart).
-#include "tools/chart/Chart.h"
-#include "tools/chart/CsvReader.h"
+// from a style sheet (the renderer is the chart component).
+#include <lumstylemodel/chart/Chart.h>
+#include <lumstylemodel/chart/CsvReader.h>
 #include "tools/lumstyle/ChartExamples.h"
 #include "tools/lumstyle/Commands.h"
 #include "tools/lumstyle/Files.h"
@@ -23,7 +23,7 @@ namespace lumstyle {
 
 namespace {
 
-using namespace lumstyle::chart;
+using namespace lumstylemodel::chart;
 
 // The sides --width and --height accept, pixels.
 constexpr double s_smallestChartSide = 100;
@@ -111,7 +111,7 @@ void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &re
             }
         }
         table.AddRow({record.part, std::string(GetChartPropertyInfo(record.property).word),
-                      DescribeQuery(record.query), rule, record.value});
+                      lumstylemodel::chart::DescribeQuery(record.query), rule, record.value});
     }
     table.Print(out);
 }

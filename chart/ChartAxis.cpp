@@ -1,0 +1,240 @@
+#include "chart/ChartAxis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumstylemodel::chart {
+
+namespace {
+
+// Every k-th label, so that labels along a horizontal axis do not touch.
+std::size_t LabelStride(Axis const &x, double plotWidth) {
+    if (x.labels.size() < 2 || x.style->tickLabel.orientation == OrientationVertical)
+        return 1;
+    double const room = plotWidth / static_cast<double>(x.labels.size());
+    double const stride = std::ceil((x.MaxLabelWidth() + s_gap) / std::max(room, 1.0));
+    // Compared as doubles: a label wider than the largest size_t must not wrap.
+    return stride < static_cast<double>(x.labels.size()) ? static_cast<std::size_t>(std::max(stride, 1.0))
+                                                          : x.labels.size();
+}
+
+std::string Describe(Interval interval, bool dates) {
+    auto const text = [&](double value) {
+        return dates ? FormatTickDate(value, DateTicks::Unit::Day) + " " +
+                           FormatTickDate(value, DateTicks::Unit::Year)
+                     : FormatTickNumber(value, 0);
+    };
+    return text(interval.min) + " to " + text(interval.max);
+}
+
+} // namespace
+
+void Axis::Thin(double minPixels) {
+    if (categorical || !fixedSpacing || ticks.size() < 2)
+        return;
+    double const distance = std::abs(Pixel(ticks[1]) - Pixel(ticks[0]));
+    if (!(distance > 0) || distance >= minPixels)
+        return;
+    // The smallest 1, 2, 5 times a power of ten that spaces the kept ticks
+    // at least minPixels apart; past the count of ticks only one would stay.
+    double const limit = static_cast<double>(ticks.size());
+    double factor = 1;
+    for (double decade = 1; distance * factor < minPixels && factor < limit; decade *= 10) {
+        for (double const multiple : {1.0, 2.0, 5.0, 10.0}) {
+            factor = multiple * decade;
+            if (distance * factor >= minPixels)
+                break;
+        }
+    }
+    std::vector<double> keptTicks;
+    std::vector<std::string> keptLabels;
+    if (factor < limit) {
+        double const origin = style->ticks.majorOrigin;
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            double const place = std::round((ticks[i] - origin) / *fixedSpacing);
+            if (std::fmod(place, factor) == 0) {
+                keptTicks.push_back(ticks[i]);
+                keptLabels.push_back(labels[i]);
+            }
+        }
+    }
+    if (keptTicks.empty()) {
+        keptTicks.push_back(ticks.front());
+        keptLabels.push_back(labels.front());
+    }
+    ticks = std::move(keptTicks);
+    labels = std::move(keptLabels);
+}
+
+Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget) {
+    Axis axis;
+    axis.column = &column;
+    axis.style = &style;
+    AxisTicks const &settings = style.ticks;
+    if (column.type == ColumnType::Text) {
+        axis.categorical = true;
+        axis.categories = FindCategories(column, axis.categoryOfRow);
+        for (std::size_t i = 0; i < axis.categories.size(); ++i)
+            axis.ticks.push_back(static_cast<double>(i));
+        axis.labels = axis.categories;
+        return axis;
+    }
+    bool const dates = column.type == ColumnType::Date;
+    if (settings.fixedRange) {
+        axis.domain = *settings.fixedRange;
+        if (dates) {
+            Interval const limited = ClampToDateLimits(axis.domain);
+            if (limited.min != axis.domain.min || limited.max != axis.domain.max) {
+                axis.notes.push_back("the " + column.name + " axis's fixed range reaches past the dates a chart shows;"
+                                     " it is drawn from " + Describe(limited, true));
+                axis.domain = limited;
+            }
+        }
+    } else {
+        if ((settings.includeZero && !dates) || isBarHeight)
+            data = {std::min(data.min, 0.0), std::max(data.max, 0.0)};
+        if (dates)
+            axis.domain = data;
+        else if (settings.majorSpacing && *settings.majorSpacing > 0) { // whole spacings from the origin
+            double const spacing = *settings.majorSpacing;
+            double const origin = settings.majorOrigin;
+            Interval const whole{origin + std::floor((data.min - origin) / spacing) * spacing,
+                                 origin + std::ceil((data.max - origin) / spacing) * spacing};
+            axis.domain = {std::isfinite(whole.min) ? std::min(whole.min, data.min) : data.min,
+                           std::isfinite(whole.max) ? std::max(whole.max, data.max) : data.max};
+        } else
+            axis.domain = NiceDomain(data, tickTarget);
+        if (axis.domain.Span() == 0)
+            axis.domain = {axis.domain.min - 1, axis.domain.max + 1};
+    }
+    DateTicks::Unit unit = DateTicks::Unit::Day;
+    double step = 0;
+    if (settings.majorSpacing && CountTicksBySpacing(axis.domain, *settings.majorSpacing) > s_maxTicks) {
+        axis.notes.push_back("the " + column.name + " axis's tick spacing " +
+                             FormatTickNumber(*settings.majorSpacing, *settings.majorSpacing) + " gives more than " +
+                             std::to_string(s_maxTicks) + " ticks from " + Describe(axis.domain, dates) +
+                             "; automatic ticks are drawn instead");
+    } else if (settings.majorSpacing) {
+        axis.fixedSpacing = settings.majorSpacing;
+    }
+    if (axis.fixedSpacing) {
+        axis.ticks = TicksBySpacing(axis.domain, settings.majorOrigin, *axis.fixedSpacing);
+        step = *axis.fixedSpacing;
+    } else if (dates) {
+        DateTicks dateTicks = MakeDateTicks(axis.domain, tickTarget);
+        axis.ticks = std::move(dateTicks.values);
+        unit = dateTicks.unit;
+    } else {
+        axis.ticks = NiceTicks(axis.domain, tickTarget);
+        step = NiceStepOver(axis.domain, tickTarget);
+    }
+    if (settings.minorSpacing && CountTicksBySpacing(axis.domain, *settings.minorSpacing) <= s_maxTicks)
+        axis.minorTicks = TicksBySpacing(axis.domain, settings.minorOrigin, *settings.minorSpacing);
+    else if (settings.minorSpacing)
+        axis.notes.push_back("the " + column.name + " axis's minor tick spacing " +
+                             FormatTickNumber(*settings.minorSpacing, *settings.minorSpacing) + " gives more than " +
+                             std::to_string(s_maxTicks) + " ticks; no minor ticks are drawn");
+    for (double const tick : axis.ticks)
+        axis.labels.push_back(dates ? FormatTickDate(tick, unit) : FormatTickNumber(tick, step));
+    return axis;
+}
+
+Interval Extent(Column const &column) {
+    Interval extent{INFINITY, -INFINITY};
+    for (double const value : column.values) {
+        if (!std::isnan(value))
+            extent = {std::min(extent.min, value), std::max(extent.max, value)};
+    }
+    return extent.min <= extent.max ? extent : Interval{0, 0};
+}
+
+double SmallestHalfGap(Column const &column) {
+    std::vector<double> values;
+    for (double const value : column.values)
+        if (!std::isnan(value))
+            values.push_back(value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    double halfGap = values.size() < 2 ? 0.5 : INFINITY;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        halfGap = std::min(halfGap, values[i] / 2 - values[i - 1] / 2);
+    return halfGap;
+}
+
+void DrawAxis(SvgWriter &svg, Axis const &axis, bool horizontal, Rect pane, Rect plot, char const *cls) {
+    AxisStyle const &style = *axis.style;
+    svg.Open("g");
+    svg.Attribute("class", cls);
+    svg.EndOpen();
+    double const edge = horizontal ? pane.Bottom() : pane.x;
+    double const out = horizontal ? 1 : -1; // outwards from the pane
+    double const tick = style.ticks.showMajor && IsVisible(style.tickMark) ? style.tickLength : 0;
+    if (horizontal)
+        DrawLine(svg, pane.x, edge, pane.Right(), edge, style.line, "axis-line");
+    else
+        DrawLine(svg, edge, pane.y, edge, pane.Bottom(), style.line, "axis-line");
+    if (style.ticks.showMinor) {
+        for (double const value : axis.minorTicks) {
+            double const p = axis.Pixel(value);
+            double const half = style.tickLength / 2 * out;
+            if (horizontal)
+                DrawLine(svg, p, edge, p, edge + half, style.tickMark, "minor-tick-mark");
+            else
+                DrawLine(svg, edge, p, edge + half, p, style.tickMark, "minor-tick-mark");
+        }
+    }
+    std::size_t const stride = horizontal ? LabelStride(axis, plot.w) : 1;
+    TextStyle const &label = style.tickLabel;
+    bool const turned = label.orientation == OrientationVertical;
+    for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
+        double const p = axis.Pixel(axis.ticks[i]);
+        if (style.ticks.showMajor) {
+            if (horizontal)
+                DrawLine(svg, p, edge, p, edge + style.tickLength, style.tickMark, "tick-mark");
+            else
+                DrawLine(svg, edge, p, edge - style.tickLength, p, style.tickMark, "tick-mark");
+        }
+        if (i % stride != 0)
+            continue;
+        double const away = tick + s_gap / 2;
+        if (horizontal && turned)
+            DrawText(svg, p + label.fontSize * 0.35, edge + away, axis.labels[i], label, Anchor::End, "tick-label");
+        else if (horizontal)
+            DrawText(svg, p, edge + away + label.fontSize * 0.8, axis.labels[i], label, Anchor::Middle, "tick-label");
+        else if (turned)
+            DrawText(svg, edge - away, p, axis.labels[i], label, Anchor::Middle, "tick-label");
+        else
+            DrawText(svg, edge - away, p + label.fontSize * 0.35, axis.labels[i], label, Anchor::End, "tick-label");
+    }
+    std::string const title = style.titleText.value_or(axis.column->name);
+    if (!title.empty()) {
+        double const depth = tick + s_gap + axis.LabelDepth(horizontal) + s_gap;
+        TextStyle const &t = style.title;
+        if (horizontal)
+            DrawText(svg, plot.x + plot.w / 2, edge + depth + t.fontSize * 0.8, title, t, Anchor::Middle, "axis-title");
+        else if (t.orientation == OrientationVertical)
+            DrawText(svg, edge - depth - t.fontSize * 0.2, plot.y + plot.h / 2, title, t, Anchor::Middle, "axis-title");
+        else
+            DrawText(svg, edge - depth, pane.y - s_gap, title, t, Anchor::Start, "axis-title");
+    }
+    svg.Close();
+}
+
+void DrawGridlines(SvgWriter &svg, Axis const &axis, bool horizontal, Rect plot, char const *cls) {
+    LineStyle const &line = axis.style->gridline;
+    if (!IsVisible(line) || !axis.style->ticks.showMajor || axis.categorical)
+        return;
+    svg.Open("g");
+    svg.Attribute("class", cls);
+    svg.EndOpen();
+    for (double const value : axis.ticks) {
+        double const p = axis.Pixel(value);
+        if (horizontal)
+            DrawLine(svg, p, plot.y, p, plot.Bottom(), line, "gridline");
+        else
+            DrawLine(svg, plot.x, p, plot.Right(), p, line, "gridline");
+    }
+    svg.Close();
+}
+
+} // namespace lumstylemodel::chart
