@@ -87,10 +87,6 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
             input.barWidths = BarWidths(rules.width.get(), *fields.x);
     });
 
-<<<<<<< HEAD
-    result.timings.output = Time([&] { result.svg = RenderChart(input, style, request.dimensions, &result.notes); });
-    result.records = styler.GetRecords();
-=======
     result.timings.layout = Time([&] { result.scene = LayoutChart(input, style, request.dimensions); });
     result.scene.records = styler.GetRecords();
     result.records = result.scene.records;
@@ -100,7 +96,6 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
         else if (request.output == ChartOutput::Png)
             result.png = WritePng(result.scene, {request.pngScale});
     });
->>>>>>> main
     return result;
 }
 

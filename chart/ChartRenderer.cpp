@@ -64,17 +64,6 @@ double AutoBarWidth(Axis const &x, double plotWidth) {
     return std::clamp(SmallestHalfGap(*x.column) * pixelsPerUnit * 2 * s_autoBarFill, 1.0, std::max(plotWidth, 1.0));
 }
 
-<<<<<<< HEAD
-void DrawMarks(SvgWriter &svg, ChartInput const &in, Axis const &x, Axis const &y, Stacks const &stacks,
-               Rect plot) {
-    double const plotWidth = plot.w;
-    std::vector<std::string> fills(in.rowCount);
-    auto const fillOf = [&](std::size_t row) -> std::string const & {
-        if (fills[row].empty())
-            fills[row] = SvgWriter::ColorHex(in.colors[row]);
-        return fills[row];
-    };
-=======
 void AddMark(MarkColumns &marks, std::size_t row, double x, double y, double w, double h, ColorObject fill) {
     marks.row.push_back(static_cast<std::uint32_t>(row));
     marks.x.push_back(x);
@@ -87,7 +76,6 @@ void AddMark(MarkColumns &marks, std::size_t row, double x, double y, double w, 
 void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis const &y, Stacks const &stacks,
                  double plotWidth) {
     marks.kind = in.mark;
->>>>>>> main
     switch (in.mark) {
     case MarkKind::Point:
         marks.row.reserve(in.rowCount);
@@ -114,24 +102,12 @@ void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis c
                 continue;
             std::size_t const band = x.categorical ? x.categoryOfRow[row] : 0;
             double width = in.barWidths.empty() ? 0 : in.barWidths[std::min(band, in.barWidths.size() - 1)];
-            double const center = x.Pixel(x.Value(row));
             if (!(width > 0))
                 width = autoWidth;
             double const y1 = y.Pixel(stacks.bottom[row]);
             double const y2 = y.Pixel(stacks.top[row]);
-<<<<<<< HEAD
-            svg.Open("rect");
-            svg.Attribute("class", "mark");
-            svg.Attribute("x", center - width / 2);
-            svg.Attribute("y", std::min(y1, y2));
-            svg.Attribute("width", width);
-            svg.Attribute("height", std::abs(y2 - y1));
-            svg.Attribute("fill", fillOf(row));
-            svg.EndEmpty();
-=======
             AddMark(marks, row, x.Pixel(x.Value(row)) - width / 2, std::min(y1, y2), width, std::abs(y2 - y1),
                     in.colors[row]);
->>>>>>> main
         }
         break;
     }
@@ -211,11 +187,7 @@ void CheckChartInput(ChartInput const &in) {
         fail(*in.size, "take no --size field (use the line-size or column-width properties)");
 }
 
-<<<<<<< HEAD
-std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize size, std::vector<std::string> *notes) {
-=======
 Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size) {
->>>>>>> main
     CheckChartInput(in);
     if (in.colors.size() != in.rowCount || in.sizes.size() != in.rowCount)
         throw std::logic_error("LayoutChart: one colour and one size per row are required");
@@ -256,11 +228,12 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
         stacks = StackBars(in, x);
     Axis y = MakeAxis(*in.y, style.y, in.mark == MarkKind::Bar ? stacks.extent : Extent(*in.y),
                       in.mark == MarkKind::Bar, yTarget);
-    if (notes) {
-        notes->insert(notes->end(), x.notes.begin(), x.notes.end());
-        notes->insert(notes->end(), y.notes.begin(), y.notes.end());
+    {
+        std::vector<std::string> &notes = scene.notes;
+        notes.insert(notes.end(), x.notes.begin(), x.notes.end());
+        notes.insert(notes.end(), y.notes.begin(), y.notes.end());
         if (stacks.cutStacks)
-            notes->push_back(std::to_string(stacks.cutStacks) + " stack" + (stacks.cutStacks == 1 ? "" : "s") +
+            notes.push_back(std::to_string(stacks.cutStacks) + " stack" + (stacks.cutStacks == 1 ? "" : "s") +
                              " of bars add up past the largest number (" + FormatTickNumber(s_largest, s_largest / 10) +
                              ") and " + (stacks.cutStacks == 1 ? "is" : "are") + " drawn to it");
     }
@@ -296,32 +269,11 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     DrawGridlines(build, x, true, plot);
     DrawGridlines(build, y, false, plot);
 
-<<<<<<< HEAD
-    svg.Open("clipPath");
-    svg.Attribute("id", "pane-clip");
-    svg.EndOpen();
-    svg.Open("rect");
-    svg.Attribute("x", pane.x);
-    svg.Attribute("y", pane.y);
-    svg.Attribute("width", pane.w);
-    svg.Attribute("height", pane.h);
-    svg.EndEmpty();
-    svg.Close();
-    svg.Open("g");
-    svg.Attribute("class", "marks");
-    svg.Attribute("clip-path", "url(#pane-clip)");
-    if (in.mark == MarkKind::Bar) // stacked segments meet without a hairline of background between them
-        svg.Attribute("shape-rendering", "crispEdges");
-    svg.EndOpen();
-    DrawMarks(svg, in, x, y, stacks, plot);
-    svg.Close();
-=======
     scene.marks.clip = pane;
     LayOutMarks(scene.marks, in, x, y, stacks, plot.w);
     scene.marks.parts = MarkParts(in);
     build.SetGroup("", "marks");
     build.MarksHere();
->>>>>>> main
 
     DrawAxis(build, x, true, pane, plot);
     DrawAxis(build, y, false, pane, plot);

@@ -4,7 +4,9 @@
 // every mark inside the pane, and name in its notes what it drew other than
 // asked.
 #include <lumstylemodel/chart/ChartRenderer.h>
+#include <lumstylemodel/chart/Renderers.h>
 #include <lumstylemodel/chart/Scales.h>
+#include <lumstylemodel/chart/Scene.h>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -74,8 +76,9 @@ TEST_P(ChartLimitsTest, StaysFiniteInsideThePaneAndSaysWhatItChanged) {
     style.x.tickLabel.fontSize = c.tickLabelSize;
     style.x.tickLabel.orientation = c.tickLabelSize > 100 ? OrientationVertical : OrientationHorizontal;
 
-    std::vector<std::string> notes;
-    std::string const svg = RenderChart(input, style, {640, 400}, &notes);
+    Scene const scene = LayoutChart(input, style, {640, 400});
+    std::vector<std::string> const &notes = scene.notes;
+    std::string const svg = WriteSvg(scene);
 
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(svg.c_str()));

@@ -200,7 +200,7 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     } catch (RenderError const &error) {
         FailBadInput(error.what());
     }
-    for (std::string const &note : chart.notes)
+    for (std::string const &note : chart.scene.notes)
         std::cerr << "lumstyle chart: note: " << Printable(note) << "\n";
     std::string const &written = request.output == ChartOutput::Png ? chart.png : chart.svg;
     if (options.explain)

@@ -59,12 +59,7 @@ struct LUMSTYLEMODEL_CHART_API ChartResult {
     Scene scene;
     // The SVG text or the PNG bytes, as the request asked.
     std::string svg;
-<<<<<<< HEAD
-    // What is drawn other than asked, for stderr (see RenderChart).
-    std::vector<std::string> notes;
-=======
     std::string png;
->>>>>>> main
     std::vector<StyleQueryRecord> records;
     ChartTimings timings;
 };

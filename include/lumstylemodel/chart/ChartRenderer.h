@@ -77,14 +77,6 @@ struct LUMSTYLEMODEL_CHART_API ChartSize {
 // bars take no size field.
 LUMSTYLEMODEL_CHART_API void CheckChartInput(ChartInput const &input);
 
-<<<<<<< HEAD
-// The SVG text. Checks the input first (CheckChartInput). What the chart
-// draws other than the data and the style ask (a fixed range narrowed, a tick
-// spacing too fine replaced, stacks cut at the largest double) is added to
-// `notes` in words for the user.
-LUMSTYLEMODEL_CHART_API std::string RenderChart(ChartInput const &input, ChartStyle const &style, ChartSize size,
-                                                std::vector<std::string> *notes = nullptr);
-=======
 struct Scene;
 // The chart laid out as a scene (Scene.h). Checks the input first
 // (CheckChartInput).
@@ -92,6 +84,5 @@ LUMSTYLEMODEL_CHART_API Scene LayoutChart(ChartInput const &input, ChartStyle co
 
 // The SVG text of the chart's scene (WriteSvg of LayoutChart).
 LUMSTYLEMODEL_CHART_API std::string RenderChart(ChartInput const &input, ChartStyle const &style, ChartSize size);
->>>>>>> main
 
 } // namespace lumstylemodel::chart
