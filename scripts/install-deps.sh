@@ -8,7 +8,7 @@ packages=(
   libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
-  libpugixml-dev
+  libpugixml-dev libcairo2-dev
   # The Python package (python/): its build, its tests and their peers.
   python3-dev pybind11-dev python3-numpy python3-pytest python3-matplotlib python3-pandas
   python3-altair python3-dask python3-distributed
