@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
   libpugixml-dev libcairo2-dev
+  # The theme tests render exported themes with matplotlib and with Vega.
+  python3-matplotlib nodejs npm
   # The Python package (python/): its build, its tests and their peers.
   python3-dev pybind11-dev python3-numpy python3-pytest python3-matplotlib python3-pandas
   python3-altair python3-dask python3-distributed
