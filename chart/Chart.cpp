@@ -1,6 +1,7 @@
 #include <lumstylemodel/chart/Chart.h>
 
 #include <lumstylemodel/chart/MarkEncodings.h>
+#include <lumstylemodel/chart/Renderers.h>
 
 #include <lumstylemodel/ColumnWidthEncoding.h>
 #include <lumstylemodel/Format.h>
@@ -86,8 +87,15 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
             input.barWidths = BarWidths(rules.width.get(), *fields.x);
     });
 
-    result.timings.output = Time([&] { result.svg = RenderChart(input, style, request.dimensions); });
-    result.records = styler.GetRecords();
+    result.timings.layout = Time([&] { result.scene = LayoutChart(input, style, request.dimensions); });
+    result.scene.records = styler.GetRecords();
+    result.records = result.scene.records;
+    result.timings.output = Time([&] {
+        if (request.output == ChartOutput::Svg)
+            result.svg = WriteSvg(result.scene);
+        else if (request.output == ChartOutput::Png)
+            result.png = WritePng(result.scene, {request.pngScale});
+    });
     return result;
 }
 

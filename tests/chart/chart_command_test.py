@@ -76,9 +76,9 @@ def main():
         code, _, stderr = run(tool, "--data", data, "--sheet", light, "--x", "sales", "--y", "profit", "--color",
                               "profit", "--size", "orders", "--out", str(out))
         expect(code == 0, stderr)
-        points = marks(out, "circle")
+        points = marks(out, "use")
         expect(len(points) == 96, f"{len(points)} points")
-        expect(len({p.get("r") for p in points}) > 10, "sizes follow orders")
+        expect(len({p.get("href") for p in points}) > 10, "sizes follow orders: a circle per radius")
         expect(by_class(out, "rect", "legend-ramp"), "a ramp legend for a number colour field")
     elif case == "dark_ticks":
         code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--mark", "line", "--x", "month", "--y", "sales",
@@ -101,6 +101,16 @@ def main():
         for text in ("96 rows", "month: date", "region: text", "sales: number", "resolution", "column operations",
                      "output"):
             expect(text in stderr, f"stderr lacks {text!r}: {stderr}")
+    elif case == "png":
+        # By the name of --out, or by --format whatever the name.
+        for arguments, path in (([], work / "chart.png"), (["--format", "png", "--width", "300"], work / "chart.img")):
+            code, _, stderr = run(tool, *line, *arguments, "--out", str(path))
+            expect(code == 0, stderr)
+            data_bytes = path.read_bytes()
+            expect(data_bytes[:8] == b"\x89PNG\r\n\x1a\n", f"{path.name} is no PNG")
+            width, height = int.from_bytes(data_bytes[16:20], "big"), int.from_bytes(data_bytes[20:24], "big")
+            expected = (300 if arguments else 640, 400)
+            expect((width, height) == expected, f"{path.name}: {width}x{height}, expected {expected}")
     elif case == "properties":
         code, stdout, stderr = run(tool, "--properties")
         expect(code == 0, stderr)

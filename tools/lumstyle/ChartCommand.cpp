@@ -2,6 +2,7 @@
 // from a style sheet (the renderer is the chart component).
 #include <lumstylemodel/chart/Chart.h>
 #include <lumstylemodel/chart/CsvReader.h>
+#include <lumstylemodel/chart/Renderers.h>
 #include "tools/lumstyle/ChartExamples.h"
 #include "tools/lumstyle/Commands.h"
 #include "tools/lumstyle/Files.h"
@@ -13,6 +14,8 @@
 #include <lumstylemodel/StyleSheet.h>
 #include <lumstylemodel/io/StyleDocuments.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -34,6 +37,7 @@ struct ChartOptions {
     std::string color;
     std::string size;
     std::string outFile;
+    std::string format; // svg or png; empty: from --out's extension, else svg
     double width = 640;
     double height = 400;
     int theme = StyleTheme4;
@@ -112,6 +116,20 @@ void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &re
     table.Print(out);
 }
 
+// --format, else the extension of --out (".png" draws a PNG), else SVG.
+ChartOutput ChooseOutput(ChartOptions const &options) {
+    std::string format = options.format;
+    if (format.empty()) {
+        std::string extension = std::filesystem::path(options.outFile).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        format = extension == ".png" ? "png" : "svg";
+    }
+    if (options.outFile.empty())
+        return ChartOutput::SceneOnly;
+    return format == "png" ? ChartOutput::Png : ChartOutput::Svg;
+}
+
 double Milliseconds(std::chrono::nanoseconds duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
@@ -127,6 +145,7 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     if (options.outFile.empty() && !options.explain)
         FailBadInput("--out is required (or --explain alone)");
     ChartRequest request;
+    request.output = ChooseOutput(options);
     request.mark = *MarkKindFromWord(options.mark);
     request.x = options.x;
     request.y = options.y;
@@ -174,19 +193,23 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
         FailBadInput(error.what());
     } catch (MarkEncodingError const &error) {
         FailBadInput(options.sheetFile + ": " + error.what());
+    } catch (RenderError const &error) {
+        FailBadInput(error.what());
     }
+    std::string const &written = request.output == ChartOutput::Png ? chart.png : chart.svg;
     if (options.explain)
         PrintExplanation(out, chart.records, loaded, options.sheetFile);
     if (options.timings) {
         std::cerr << "reading " << Milliseconds(readTime) << " ms, resolution "
                   << Milliseconds(chart.timings.resolution) << " ms (" << chart.records.size()
-                  << " queries), column operations " << Milliseconds(chart.timings.columns) << " ms, output "
-                  << Milliseconds(chart.timings.output) << " ms (" << chart.svg.size() << " bytes)\n";
+                  << " queries), column operations " << Milliseconds(chart.timings.columns) << " ms, layout "
+                  << Milliseconds(chart.timings.layout) << " ms, output " << Milliseconds(chart.timings.output)
+                  << " ms (" << written.size() << " bytes)\n";
     }
     if (options.outFile == "-")
-        out << chart.svg;
+        out << written;
     else if (!options.outFile.empty())
-        WriteFileAtomically(options.outFile, chart.svg);
+        WriteFileAtomically(options.outFile, written);
     return ExitCode::Success;
 }
 
@@ -217,7 +240,7 @@ std::vector<ExampleChart> WriteExampleCharts(std::string const &chartsFolder, st
 void RegisterChartCommand(Tool &tool) {
     auto options = std::make_shared<ChartOptions>();
     CLI::App *command = tool.AddCommand(
-        "chart", "Render CSV data as an SVG chart styled by a style sheet",
+        "chart", "Render CSV data as an SVG or PNG chart styled by a style sheet",
         "Every colour, line, font, box and encoding of the chart is a query to the cascade of the sheet:\n"
         "--explain lists each query and the rule that answered it, with its place in the sheet document.\n"
         "The sheet names the chart's properties in its \"properties\"; --properties lists them. The data\n"
@@ -243,8 +266,12 @@ void RegisterChartCommand(Tool &tool) {
     command->add_option("--height", options->height, "Height of the chart in pixels (default 400)")
         ->check(CLI::Range(100.0, 20000.0))
         ->option_text("PX");
-    command->add_option("--out", options->outFile, "Write the SVG to this file (atomically); - for stdout")
+    command->add_option("--out", options->outFile,
+                        "Write the chart to this file (atomically); - for stdout. A name ending in .png writes a PNG")
         ->option_text("FILE");
+    command->add_option("--format", options->format, "svg or png (default: from --out's extension, else svg)")
+        ->check(CLI::IsMember({"svg", "png"}))
+        ->option_text("FORMAT");
     command->add_flag("--explain", options->explain, "List each query of the chart and the rule that answered it");
     command->add_flag("--verbose", options->verbose, "State the data's rows and column types on stderr");
     command->add_flag("--timings", options->timings,
