@@ -9,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
   libpugixml-dev libcairo2-dev
+  # The theme tests render exported themes with matplotlib and with Vega.
+  python3-matplotlib nodejs npm
 )
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)
