@@ -74,6 +74,15 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
         style = styler.ResolveStyle(fields);
         rules = styler.ResolveMarkRules(fields);
     });
+    if (request.title)
+        style.titleText = request.title;
+    if (fields.color && !rules.color)
+        result.notes.push_back("--color " + request.color +
+                               ": no rule of the sheet colours the marks by a field, so the theme's default " +
+                               (fields.color->type == ColumnType::Text ? "palette" : "ramp") + " does");
+    if (fields.size && !rules.size)
+        result.notes.push_back("--size " + request.size +
+                               ": no rule of the sheet sizes the marks by a field, so every mark has the base size");
 
     result.timings.columns = Time([&] {
         MarkColors colors = EncodeColors(

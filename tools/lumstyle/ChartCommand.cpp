@@ -1,6 +1,7 @@
 // chart: renders CSV data as an SVG chart whose every visual decision comes
 // from a style sheet (the renderer is the chart component).
 #include <lumstylemodel/chart/Chart.h>
+#include <lumstylemodel/chart/ChartSheet.h>
 #include <lumstylemodel/chart/CsvReader.h>
 #include <lumstylemodel/chart/Renderers.h>
 #include "tools/lumstyle/ChartExamples.h"
@@ -37,6 +38,7 @@ struct ChartOptions {
     std::string color;
     std::string size;
     std::string outFile;
+    std::optional<std::string> title;
     std::string format; // svg or png; empty: from --out's extension, else svg
     double width = 640;
     double height = 400;
@@ -47,21 +49,6 @@ struct ChartOptions {
     bool properties = false;
     PaletteSources sources;
 };
-
-// A sheet that names its properties binds the chart's words to its numbers;
-// one that names none is read with the chart's own numbers.
-PropertyBinding BindProperties(lumstylemodel::io::PropertyVocabulary const &vocabulary) {
-    PropertyBinding binding;
-    if (vocabulary.IsEmpty())
-        return binding;
-    for (ChartPropertyInfo const &info : GetChartPropertyTable()) {
-        if (auto const number = vocabulary.FindProperty(info.word))
-            binding.Bind(info.property, *number);
-        else
-            binding.Unbind(info.property);
-    }
-    return binding;
-}
 
 std::string PropertyWords() {
     std::string words;
@@ -93,14 +80,13 @@ void PrintProperties(std::ostream &out) {
     table.Print(out);
 }
 
-void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &records, LoadedSheet const &loaded,
-                      std::string const &sheetFile) {
+void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &records, ChartSheet const &loaded) {
     TextTable table({"PART", "PROPERTY", "QUERY", "RULE", "VALUE"});
     for (StyleQueryRecord const &record : records) {
         std::string rule = "none";
         if (record.position) {
             StyleRulePosition const &at = *record.position;
-            rule = sheetFile + "#" + loaded.GetRulePointer(at) + " (layer " +
+            rule = loaded.DescribeRule(at.layer, at.rule) + " (layer " +
                    loaded.sheet->GetLayerName(at.layer).ToUtf8() + ", level " +
                    std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
             if (record.candidates > 1) {
@@ -137,8 +123,8 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
         PrintProperties(out);
         return ExitCode::Success;
     }
-    for (auto const &[value, option] : {std::pair{&options.dataFile, "--data"}, std::pair{&options.sheetFile, "--sheet"},
-                                        std::pair{&options.x, "--x"}, std::pair{&options.y, "--y"}}) {
+    for (auto const &[value, option] : {std::pair{&options.dataFile, "--data"}, std::pair{&options.x, "--x"},
+                                        std::pair{&options.y, "--y"}}) {
         if (value->empty())
             FailBadInput(std::string(option) + " is required");
     }
@@ -154,19 +140,27 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     request.dimensions = {options.width, options.height};
     request.theme = static_cast<StyleTheme>(options.theme);
     request.explain = options.explain;
+    if (options.title)
+        request.title = *options.title;
 
     PaletteSession session(options.sources);
-    LoadedSheet const loaded = LoadSheet(options.sheetFile);
-    PropertyBinding const binding = BindProperties(loaded.document.properties);
-    if (!HasChartRules(*loaded.sheet, binding))
+    ChartSheet loaded;
+    {
+        std::optional<std::string> document;
+        if (!options.sheetFile.empty())
+            document = ReadTextFile(options.sheetFile);
+        try {
+            loaded = LoadChartSheet(document ? &*document : nullptr, options.sheetFile, &session.GetMutableLookup());
+        } catch (lumstylemodel::io::StyleDocumentError const &error) {
+            FailBadInput(error.what());
+        }
+    }
+    PropertyBinding const &binding = loaded.binding;
+    if (!options.sheetFile.empty() && loaded.documentChartRules == 0)
         FailBadInput(options.sheetFile + " has no rule for any property the chart asks for (" + PropertyWords() +
                      "); `lumstyle chart --properties` lists them");
-    for (LumoraColorPalette const &palette : loaded.document.palettes) {
-        if (session.GetLookup().HasPalette(palette.GetPaletteId()))
-            FailBadInput(options.sheetFile + ": the palette " + Quoted(palette.GetPaletteId().AsString().ToUtf8()) +
-                         " is already defined");
-        session.GetMutableLookup().AddCustomColorPalette(std::make_unique<LumoraColorPalette>(palette));
-    }
+    for (std::string const &note : loaded.notes)
+        std::cerr << "note: " << note << "\n";
 
     auto const readStart = std::chrono::steady_clock::now();
     DataTable data;
@@ -198,7 +192,9 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     }
     std::string const &written = request.output == ChartOutput::Png ? chart.png : chart.svg;
     if (options.explain)
-        PrintExplanation(out, chart.records, loaded, options.sheetFile);
+        PrintExplanation(out, chart.records, loaded);
+    for (std::string const &note : chart.notes)
+        std::cerr << "note: " << note << "\n";
     if (options.timings) {
         std::cerr << "reading " << Milliseconds(readTime) << " ms, resolution "
                   << Milliseconds(chart.timings.resolution) << " ms (" << chart.records.size()
@@ -252,7 +248,12 @@ void RegisterChartCommand(Tool &tool) {
         "      --mark point --x sales --y profit --color region --size orders --explain\n"
         "  lumstyle chart --properties");
     command->add_option("--data", options->dataFile, "The data: CSV with a header row")->option_text("FILE");
-    command->add_option("--sheet", options->sheetFile, "The style sheet document (JSON)")->option_text("FILE");
+    command->add_option("--sheet", options->sheetFile,
+                        "The style sheet document (JSON), layered over the built-in default sheet (default: that "
+                        "sheet alone)")
+        ->option_text("FILE");
+    command->add_option("--title", options->title, "The chart's title, in place of the sheet's or the automatic one")
+        ->option_text("TEXT");
     command->add_option("--mark", options->mark, "bar, line or point (default point)")
         ->check(CLI::IsMember({"bar", "line", "point"}))
         ->option_text("MARK");

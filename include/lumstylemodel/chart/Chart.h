@@ -27,6 +27,7 @@
 #include <lumstylemodel/StyleSheet.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct LUMSTYLEMODEL_CHART_API ChartRequest {
     std::string color; // empty: no colour field
     std::string size;  // empty: no size field
     ChartSize dimensions;
+    // Replaces the sheet's title (the title-text element's "text") and the
+    // automatic one ("sales by month"); an empty title leaves none.
+    std::optional<std::string> title;
     StyleTheme theme = StyleTheme1;
     bool explain = false;
     ChartOutput output = ChartOutput::Svg;
@@ -62,6 +66,9 @@ struct LUMSTYLEMODEL_CHART_API ChartResult {
     std::string png;
     std::vector<StyleQueryRecord> records;
     ChartTimings timings;
+    // What the caller should tell the user: a field binding that no rule
+    // serves, and what the chart did instead.
+    std::vector<std::string> notes;
 };
 
 // Raises ChartInputError for a field the data does not have (naming the
