@@ -91,25 +91,37 @@ void PrintProperties(std::ostream &out) {
 
 void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &records, LoadedSheet const &loaded,
                       std::string const &sheetFile) {
-    TextTable table({"PART", "PROPERTY", "QUERY", "RULE", "VALUE"});
+    // The sheet is named once and the records are grouped by part and query,
+    // so the rows keep to the terminal's width.
+    PrintWrapped(out, "Each part of the chart, its query, and for each property the rule of " + sheetFile +
+                          " that answered it: its JSON pointer in the sheet, layer and level, and how many other "
+                          "applying rules it beat (with the step that decided against the best of them); \"none\" "
+                          "when the chart's default applies.");
+    std::string group;
+    TextTable table;
     for (StyleQueryRecord const &record : records) {
+        std::string const heading = record.part + " \u00B7 query " + DescribeQuery(record.query);
+        if (heading != group) {
+            table.Print(out, "  ");
+            table = TextTable();
+            out << '\n';
+            PrintWrapped(out, heading);
+            group = heading;
+        }
         std::string rule = "none";
         if (record.position) {
             StyleRulePosition const &at = *record.position;
-            rule = sheetFile + "#" + loaded.GetRulePointer(at) + " (layer " +
-                   loaded.sheet->GetLayerName(at.layer).ToUtf8() + ", level " +
+            rule = loaded.GetRulePointer(at) + " (" + loaded.sheet->GetLayerName(at.layer).ToUtf8() + " " +
                    std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
             if (record.candidates > 1) {
-                rule += ", beat " + std::to_string(record.candidates - 1) + " other" +
-                        (record.candidates > 2 ? "s" : "");
+                rule += ", beat " + std::to_string(record.candidates - 1);
                 if (record.runnerUpLostAt)
                     rule += std::string(" at ") + StyleExplain::GetWord(*record.runnerUpLostAt);
             }
         }
-        table.AddRow({record.part, std::string(GetChartPropertyInfo(record.property).word),
-                      DescribeQuery(record.query), rule, record.value});
+        table.AddRow({std::string(GetChartPropertyInfo(record.property).word), rule, record.value});
     }
-    table.Print(out);
+    table.Print(out, "  ");
 }
 
 double Milliseconds(std::chrono::nanoseconds duration) { return std::chrono::duration<double, std::milli>(duration).count(); }

@@ -65,7 +65,7 @@ void RegisterCheck(Tool &tool) {
         "Each document's kind comes from its \"format\". A valid document gets one line on stdout;\n"
         "an invalid one gets its error on stderr: the file, line and column, the JSON pointer of the\n"
         "place, what is wrong and what was expected. Exit status 0 when every document is valid, else 2.\n\n"
-        "Examples:\n  lumstyle check examples/documents/*.json\n  lumstyle check chart.styles.json --json");
+        "Examples:\n  lumstyle check examples/documents/*.json\n  lumstyle check examples/documents/chart.styles.json --json");
     command->add_option("DOC", options->files, "Documents to check")->required();
     command->add_flag("--json", options->json, "Print the verdicts as JSON (errors included)");
     tool.SetAction(command, [options](std::ostream &out) { return RunCheck(*options, out); });
@@ -100,8 +100,8 @@ void RegisterFormat(Tool &tool) {
         "their defaults left out, map entries sorted, numbers in their shortest exact form. With\n"
         "--write the file is replaced atomically, and only when it changes; an invalid document is\n"
         "reported and left as it is.\n\n"
-        "Examples:\n  lumstyle fmt chart.styles.json | diff chart.styles.json -\n"
-        "  lumstyle fmt --write brand.palettes.json");
+        "Examples:\n  lumstyle fmt examples/documents/chart.styles.json | diff examples/documents/chart.styles.json -\n"
+        "  lumstyle fmt --write examples/documents/brand.palettes.json");
     command->add_option("DOC", options->file, "The document")->required();
     command->add_flag("--write", options->write, "Rewrite the file instead of printing");
     tool.SetAction(command, [options](std::ostream &out) { return RunFormat(*options, out); });

@@ -6,6 +6,7 @@
 and checks its exit status, its messages, the SVG it writes (read back as
 XML: marks, legend, ticks) and that a failure leaves no file behind.
 """
+import os
 import pathlib
 import subprocess
 import sys
@@ -16,7 +17,9 @@ SVG = "{http://www.w3.org/2000/svg}"
 
 
 def run(tool, *arguments):
-    done = subprocess.run([tool, "chart", *arguments], capture_output=True, text=True, timeout=120)
+    # Output not on a terminal is 80 columns wide unless COLUMNS says otherwise.
+    environment = {name: value for name, value in os.environ.items() if name != "COLUMNS"}
+    done = subprocess.run([tool, "chart", *arguments], capture_output=True, text=True, timeout=120, env=environment)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -91,7 +94,9 @@ def main():
     elif case == "explain":
         code, stdout, stderr = run(tool, *line, "--explain")
         expect(code == 0, stderr)
-        expect(light + "#/layers/0/rules/" in stdout, "rules are named by their JSON pointer")
+        expect("rule of " + light + " that answered it" in " ".join(stdout.split()), "the sheet is named")
+        expect("  /layers/0/rules/" in stdout, "rules are named by their JSON pointer")
+        expect(max(len(line) for line in stdout.splitlines()) <= 80, "lines fit 80 columns when not a terminal")
         expect("(chart default)" in stdout, "values without a rule are marked")
         expect("palette-color encoding" in stdout, "the colour encoding is named")
         expect("mark [region] type 1" in stdout, "the marks' query names the colour field")
