@@ -1,6 +1,7 @@
 // Builds a few selectors and rules and prints what they compare and hash to.
 //
 //   $ example_selectors
+#include <lumstylemodel/StyleElements.h>
 #include <lumstylemodel/lumstylemodel.h>
 
 #include <cstdio>
