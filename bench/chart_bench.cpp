@@ -2,9 +2,9 @@
 // style queries, the column operations (a colour and a size per row) and
 // writing the SVG, each on its own and the whole chart. Target: the whole
 // chart (without reading) under a second, most of it writing SVG.
-#include "tools/chart/Chart.h"
-#include "tools/chart/CsvReader.h"
-#include "tools/chart/MarkEncodings.h"
+#include <lumstylemodel/chart/Chart.h>
+#include <lumstylemodel/chart/CsvReader.h>
+#include <lumstylemodel/chart/MarkEncodings.h>
 
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColorPaletteLookup.h>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace lumstyle::chart;
+using namespace lumstylemodel::chart;
 
 constexpr std::size_t s_points = 100000;
 

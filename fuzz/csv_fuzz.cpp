@@ -2,8 +2,8 @@
 // CsvError, never crash; what it accepts must be a rectangular table that,
 // written back with every field quoted, reads back the same, and whose typed
 // columns keep one value per row.
-#include "tools/chart/CsvReader.h"
-#include "tools/chart/DataTable.h"
+#include <lumstylemodel/chart/CsvReader.h>
+#include <lumstylemodel/chart/DataTable.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ std::string Quoted(std::string const &field) {
     return out + "\"";
 }
 
-std::string WriteBack(lumstyle::chart::CsvTable const &table) {
+std::string WriteBack(lumstylemodel::chart::CsvTable const &table) {
     std::string text;
     for (std::size_t c = 0; c < table.header.size(); ++c)
         text += (c ? "," : "") + Quoted(table.header[c]);
@@ -39,7 +39,7 @@ std::string WriteBack(lumstyle::chart::CsvTable const &table) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size) {
-    using namespace lumstyle::chart;
+    using namespace lumstylemodel::chart;
     std::string_view const bytes(reinterpret_cast<char const *>(data), size);
     CsvTable table;
     try {

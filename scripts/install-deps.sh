@@ -8,7 +8,9 @@ packages=(
   libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
-  libpugixml-dev
+  libpugixml-dev libcairo2-dev
+  # The theme tests render exported themes with matplotlib and with Vega.
+  python3-matplotlib nodejs npm
 )
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)

@@ -1,0 +1,121 @@
+#include <lumstylemodel/chart/Chart.h>
+
+#include <lumstylemodel/chart/MarkEncodings.h>
+#include <lumstylemodel/chart/Renderers.h>
+
+#include <lumstylemodel/ColumnWidthEncoding.h>
+#include <lumstylemodel/Format.h>
+
+namespace lumstylemodel::chart {
+
+namespace {
+
+// The default point area and line width when no rule gives one (see
+// MakePlainChartStyle for the rest of the chart's defaults).
+constexpr double s_defaultPointArea = 50;
+constexpr double s_defaultLineWidth = 2;
+
+Column const *FindField(DataTable const &data, std::string const &name, char const *option) {
+    if (name.empty())
+        return nullptr;
+    if (Column const *column = data.Find(name))
+        return column;
+    std::string known;
+    for (Column const &column : data.columns)
+        known += (known.empty() ? "" : ", ") + column.name;
+    throw ChartInputError("--" + std::string(option) + ": " + data.document + " has no field \"" + name +
+                          "\"; its fields are " + known);
+}
+
+std::vector<double> BarWidths(Attribute const *rule, Column const &x) {
+    if (!rule)
+        return {};
+    if (rule->IsFormat())
+        return {static_cast<double>(rule->AsFormat()->GetFloat())};
+    auto const *widths = dynamic_cast<ColumnWidthEncoding const *>(rule);
+    if (!widths)
+        return {};
+    std::vector<std::size_t> categoryOfRow;
+    std::size_t const count = x.type == ColumnType::Text ? FindCategories(x, categoryOfRow).size() : 1;
+    std::vector<double> out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(widths->GetWidthOverrideOrDefault(static_cast<unsigned>(i)));
+    return out;
+}
+
+template <class Step>
+std::chrono::nanoseconds Time(Step &&step) {
+    auto const start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::steady_clock::now() - start;
+}
+
+} // namespace
+
+ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBinding const &binding,
+                      ColorPaletteLookup const &lookup, ChartRequest const &request) {
+    ChartFields const fields{request.mark, FindField(data, request.x, "x"), FindField(data, request.y, "y"),
+                             FindField(data, request.color, "color"), FindField(data, request.size, "size")};
+    ChartInput input;
+    input.mark = request.mark;
+    input.x = fields.x;
+    input.y = fields.y;
+    input.color = fields.color;
+    input.size = fields.size;
+    input.rowCount = data.rowCount;
+    input.defaultTitle = request.y + " by " + request.x;
+    CheckChartInput(input);
+
+    ChartResult result;
+    ChartStyler styler(sheet, binding, request.explain);
+    ChartStyle style = MakePlainChartStyle();
+    MarkRules rules;
+    result.timings.resolution = Time([&] {
+        style = styler.ResolveStyle(fields);
+        rules = styler.ResolveMarkRules(fields);
+    });
+    if (request.title)
+        style.titleText = request.title;
+    if (fields.color && !rules.color)
+        result.notes.push_back("--color " + request.color +
+                               ": no rule of the sheet colours the marks by a field, so the theme's default " +
+                               (fields.color->type == ColumnType::Text ? "palette" : "ramp") + " does");
+    if (fields.size && !rules.size)
+        result.notes.push_back("--size " + request.size +
+                               ": no rule of the sheet sizes the marks by a field, so every mark has the base size");
+
+    result.timings.columns = Time([&] {
+        MarkColors colors = EncodeColors(
+            {rules.color.get(), rules.baseColor.get(), fields.color, &lookup, request.theme, data.rowCount});
+        input.colors = std::move(colors.perRow);
+        input.seriesOfRow = std::move(colors.categoryOfRow);
+        input.legend = std::move(colors.legend);
+        double const fallback = request.mark == MarkKind::Line ? s_defaultLineWidth : s_defaultPointArea;
+        input.sizes = EncodeSizes({rules.size.get(), rules.baseSize.get(), fields.size, fallback, data.rowCount});
+        if (request.mark == MarkKind::Bar)
+            input.barWidths = BarWidths(rules.width.get(), *fields.x);
+    });
+
+    result.timings.layout = Time([&] { result.scene = LayoutChart(input, style, request.dimensions); });
+    result.scene.records = styler.GetRecords();
+    result.records = result.scene.records;
+    result.timings.output = Time([&] {
+        if (request.output == ChartOutput::Svg)
+            result.svg = WriteSvg(result.scene);
+        else if (request.output == ChartOutput::Png)
+            result.png = WritePng(result.scene, {request.pngScale});
+    });
+    return result;
+}
+
+bool HasChartRules(StyleSheet const &sheet, PropertyBinding const &binding) {
+    for (std::size_t layer = 0; layer < sheet.GetLayerCount(); ++layer) {
+        for (RefCntPtr<Attribute const> const &rule : sheet.GetRules(layer)) {
+            if (binding.Find(rule->GetAttr()))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace lumstylemodel::chart

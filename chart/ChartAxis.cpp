@@ -1,0 +1,199 @@
+#include "chart/ChartAxis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumstylemodel::chart {
+
+namespace {
+
+// Every k-th label, so that labels along a horizontal axis do not touch.
+std::size_t LabelStride(Axis const &x, double plotWidth) {
+    if (x.labels.size() < 2 || x.style->tickLabel.orientation == OrientationVertical)
+        return 1;
+    double const room = plotWidth / static_cast<double>(x.labels.size());
+    return static_cast<std::size_t>(std::ceil((x.MaxLabelWidth() + s_gap) / std::max(room, 1.0)));
+}
+
+} // namespace
+
+void Axis::Thin(double minPixels) {
+    AxisTicks const &settings = style->ticks;
+    if (categorical || !settings.majorSpacing || ticks.size() < 2)
+        return;
+    double const distance = std::abs(Pixel(ticks[1]) - Pixel(ticks[0]));
+    if (!(distance > 0) || distance >= minPixels)
+        return;
+    long long factor = 1;
+    for (long long decade = 1; distance * static_cast<double>(factor) < minPixels; decade *= 10) {
+        for (long long const multiple : {1, 2, 5, 10}) {
+            factor = multiple * decade;
+            if (distance * static_cast<double>(factor) >= minPixels)
+                break;
+        }
+    }
+    std::vector<double> keptTicks;
+    std::vector<std::string> keptLabels;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        auto const place = std::llround((ticks[i] - settings.majorOrigin) / *settings.majorSpacing);
+        if (place % factor == 0) {
+            keptTicks.push_back(ticks[i]);
+            keptLabels.push_back(labels[i]);
+        }
+    }
+    ticks = std::move(keptTicks);
+    labels = std::move(keptLabels);
+}
+
+Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget) {
+    Axis axis;
+    axis.column = &column;
+    axis.style = &style;
+    AxisTicks const &settings = style.ticks;
+    if (column.type == ColumnType::Text) {
+        axis.categorical = true;
+        axis.categories = FindCategories(column, axis.categoryOfRow);
+        for (std::size_t i = 0; i < axis.categories.size(); ++i)
+            axis.ticks.push_back(static_cast<double>(i));
+        axis.labels = axis.categories;
+        return axis;
+    }
+    bool const dates = column.type == ColumnType::Date;
+    if (settings.fixedRange) {
+        axis.domain = *settings.fixedRange;
+    } else {
+        if ((settings.includeZero && !dates) || isBarHeight)
+            data = {std::min(data.min, 0.0), std::max(data.max, 0.0)};
+        if (dates)
+            axis.domain = data;
+        else if (settings.majorSpacing && *settings.majorSpacing > 0) // whole spacings from the origin
+            axis.domain = {settings.majorOrigin +
+                               std::floor((data.min - settings.majorOrigin) / *settings.majorSpacing) *
+                                   *settings.majorSpacing,
+                           settings.majorOrigin +
+                               std::ceil((data.max - settings.majorOrigin) / *settings.majorSpacing) *
+                                   *settings.majorSpacing};
+        else
+            axis.domain = NiceDomain(data, tickTarget);
+        if (axis.domain.Span() == 0)
+            axis.domain = {axis.domain.min - 1, axis.domain.max + 1};
+    }
+    DateTicks::Unit unit = DateTicks::Unit::Day;
+    double step = 0;
+    if (settings.majorSpacing) {
+        axis.ticks = TicksBySpacing(axis.domain, settings.majorOrigin, *settings.majorSpacing);
+        step = *settings.majorSpacing;
+    } else if (dates) {
+        DateTicks dateTicks = MakeDateTicks(axis.domain, tickTarget);
+        axis.ticks = std::move(dateTicks.values);
+        unit = dateTicks.unit;
+    } else {
+        axis.ticks = NiceTicks(axis.domain, tickTarget);
+        step = NiceStep(axis.domain.Span(), tickTarget);
+    }
+    if (settings.minorSpacing)
+        axis.minorTicks = TicksBySpacing(axis.domain, settings.minorOrigin, *settings.minorSpacing);
+    for (double const tick : axis.ticks)
+        axis.labels.push_back(dates ? FormatTickDate(tick, unit) : FormatTickNumber(tick, step));
+    return axis;
+}
+
+Interval Extent(Column const &column) {
+    Interval extent{INFINITY, -INFINITY};
+    for (double const value : column.values) {
+        if (!std::isnan(value))
+            extent = {std::min(extent.min, value), std::max(extent.max, value)};
+    }
+    return extent.min <= extent.max ? extent : Interval{0, 0};
+}
+
+double SmallestGap(Column const &column) {
+    std::vector<double> values;
+    for (double const value : column.values)
+        if (!std::isnan(value))
+            values.push_back(value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    double gap = values.size() < 2 ? 1 : INFINITY;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        gap = std::min(gap, values[i] - values[i - 1]);
+    return gap;
+}
+
+void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane, Rect plot) {
+    AxisStyle const &style = *axis.style;
+    std::string const name = horizontal ? "x" : "y";
+    build.SetGroup("axis " + name, name + " axis line");
+    double const edge = horizontal ? pane.Bottom() : pane.x;
+    double const out = horizontal ? 1 : -1; // outwards from the pane
+    double const tick = style.ticks.showMajor && IsVisible(style.tickMark) ? style.tickLength : 0;
+    if (horizontal)
+        build.Line(pane.x, edge, pane.Right(), edge, style.line, "axis-line");
+    else
+        build.Line(edge, pane.y, edge, pane.Bottom(), style.line, "axis-line");
+    build.SetPart(name + " tick marks");
+    if (style.ticks.showMinor) {
+        for (double const value : axis.minorTicks) {
+            double const p = axis.Pixel(value);
+            double const half = style.tickLength / 2 * out;
+            if (horizontal)
+                build.Line(p, edge, p, edge + half, style.tickMark, "minor-tick-mark");
+            else
+                build.Line(edge, p, edge + half, p, style.tickMark, "minor-tick-mark");
+        }
+    }
+    std::size_t const stride = horizontal ? LabelStride(axis, plot.w) : 1;
+    TextStyle const &label = style.tickLabel;
+    bool const turned = label.orientation == OrientationVertical;
+    for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
+        double const p = axis.Pixel(axis.ticks[i]);
+        if (style.ticks.showMajor) {
+            build.SetPart(name + " tick marks");
+            if (horizontal)
+                build.Line(p, edge, p, edge + style.tickLength, style.tickMark, "tick-mark");
+            else
+                build.Line(edge, p, edge - style.tickLength, p, style.tickMark, "tick-mark");
+        }
+        if (i % stride != 0)
+            continue;
+        build.SetPart(name + " tick labels");
+        double const away = tick + s_gap / 2;
+        if (horizontal && turned)
+            build.Text(p + label.fontSize * 0.35, edge + away, axis.labels[i], label, TextAnchor::End, "tick-label");
+        else if (horizontal)
+            build.Text(p, edge + away + label.fontSize * 0.8, axis.labels[i], label, TextAnchor::Middle, "tick-label");
+        else if (turned)
+            build.Text(edge - away, p, axis.labels[i], label, TextAnchor::Middle, "tick-label");
+        else
+            build.Text(edge - away, p + label.fontSize * 0.35, axis.labels[i], label, TextAnchor::End, "tick-label");
+    }
+    std::string const title = style.titleText.value_or(axis.column->name);
+    if (!title.empty()) {
+        build.SetPart(name + " axis title");
+        double const depth = tick + s_gap + axis.LabelDepth(horizontal) + s_gap;
+        TextStyle const &t = style.title;
+        if (horizontal)
+            build.Text(plot.x + plot.w / 2, edge + depth + t.fontSize * 0.8, title, t, TextAnchor::Middle, "axis-title");
+        else if (t.orientation == OrientationVertical)
+            build.Text(edge - depth - t.fontSize * 0.2, plot.y + plot.h / 2, title, t, TextAnchor::Middle, "axis-title");
+        else
+            build.Text(edge - depth, pane.y - s_gap, title, t, TextAnchor::Start, "axis-title");
+    }
+}
+
+void DrawGridlines(SceneBuilder &build, Axis const &axis, bool horizontal, Rect plot) {
+    LineStyle const &line = axis.style->gridline;
+    if (!IsVisible(line) || !axis.style->ticks.showMajor || axis.categorical)
+        return;
+    std::string const name = horizontal ? "x" : "y";
+    build.SetGroup("gridlines " + name, name + " grid lines");
+    for (double const value : axis.ticks) {
+        double const p = axis.Pixel(value);
+        if (horizontal)
+            build.Line(p, plot.y, p, plot.Bottom(), line, "gridline");
+        else
+            build.Line(plot.x, p, plot.Right(), p, line, "gridline");
+    }
+}
+
+} // namespace lumstylemodel::chart

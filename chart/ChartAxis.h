@@ -1,0 +1,94 @@
+// One axis of a chart: how a column's values become pixels (a linear scale
+// for numbers and dates, bands for text), its ticks where the axis settings
+// put them (or nice ones), and their labels; and drawing it.
+//
+//   Axis y = MakeAxis(*column, style.y, Extent(*column), false, 5);
+//   y.SetRange({plot.Bottom(), plot.y});                  // after the layout
+//   y.Thin(labelHeight);
+//   DrawAxis(build, y, false, pane, plot);
+#pragma once
+
+#include <lumstylemodel/chart/ChartStyle.h>
+#include <lumstylemodel/chart/DataTable.h>
+#include <lumstylemodel/chart/MarkEncodings.h>
+#include <lumstylemodel/chart/Scales.h>
+#include "chart/SceneShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumstylemodel::chart {
+
+// The share of a band left empty between neighbouring bars.
+inline constexpr double s_bandGapRatio = 0.2;
+
+// One axis: from the column's values to pixels, with its ticks and labels.
+struct Axis {
+    Column const *column = nullptr;
+    AxisStyle const *style = nullptr;
+    bool categorical = false;
+    std::vector<std::string> categories;
+    std::vector<std::size_t> categoryOfRow;
+    Interval domain;
+    std::vector<double> ticks;
+    std::vector<double> minorTicks;
+    std::vector<std::string> labels;
+    LinearScale linear{{0, 1}, {0, 1}};
+    BandScale band{0, {0, 1}, 0};
+
+    double Value(std::size_t row) const {
+        return categorical ? static_cast<double>(categoryOfRow[row]) : column->values[row];
+    }
+    bool IsMissing(std::size_t row) const { return !categorical && std::isnan(column->values[row]); }
+    double Pixel(double value) const {
+        return categorical ? band.GetCenter(static_cast<std::size_t>(value)) : linear(value);
+    }
+    void SetRange(Interval range) {
+        if (style->ticks.reverse)
+            std::swap(range.min, range.max);
+        if (categorical)
+            band = BandScale(categories.size(), range, s_bandGapRatio);
+        else
+            linear = LinearScale(domain, range);
+    }
+    double MaxLabelWidth() const {
+        double widest = 0;
+        for (std::string const &label : labels)
+            widest = std::max(widest, EstimateTextWidth(label, style->tickLabel.fontSize));
+        return widest;
+    }
+    // Ticks of a fixed spacing closer than `minPixels` are thinned to every
+    // 2nd, 5th, 10th, 20th... place of the spacing's grid, so that they stay
+    // where the settings put them and their labels stay apart.
+    void Thin(double minPixels);
+    // The extent a tick label takes across the axis line.
+    double LabelDepth(bool horizontalAxis) const {
+        bool const turned = style->tickLabel.orientation == OrientationVertical;
+        return horizontalAxis == turned ? MaxLabelWidth() : style->tickLabel.fontSize;
+    }
+};
+
+// The axis of a column over the data's interval. A number axis takes in zero
+// when the settings say so (always for the heights of bars) and widens to
+// nice values, or to whole spacings when the settings fix one; a date axis
+// spans the data; a fixed range replaces either. Tick values come from the
+// settings' spacing and origin, else nice numbers or dates for about
+// `tickTarget` ticks.
+Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget);
+// The smallest and largest values of a number or date column; {0, 0} when it has none.
+Interval Extent(Column const &column);
+// The smallest distance between two distinct values of a number or date
+// column; 1 when it has fewer than two.
+double SmallestGap(Column const &column);
+
+// The axis line along the pane's edge, tick marks outwards, labels (every
+// k-th when they would touch) and the title.
+// The x axis is the horizontal one; its items form the group "axis x".
+void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane, Rect plot);
+// Lines across the plot at the major ticks (none for bands).
+void DrawGridlines(SceneBuilder &build, Axis const &axis, bool horizontal, Rect plot);
+
+} // namespace lumstylemodel::chart

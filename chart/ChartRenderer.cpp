@@ -1,0 +1,275 @@
+#include <lumstylemodel/chart/ChartRenderer.h>
+
+#include "chart/ChartAxis.h"
+#include "chart/ChartLegend.h"
+#include "chart/SceneShapes.h"
+
+#include <lumstylemodel/chart/Renderers.h>
+#include <lumstylemodel/chart/Scene.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace lumstylemodel::chart {
+
+namespace {
+
+// Layout: ticks about every 90 pixels across and 50 up, 2 to 10 of them.
+constexpr double s_pixelsPerXTick = 90;
+constexpr double s_pixelsPerYTick = 50;
+constexpr int s_maxTickCount = 10;
+constexpr double s_autoBarFill = 0.8; // share of the spacing of numeric bars they fill
+
+// Bars stack where they share an x value: the bottom and top of each row's bar.
+struct Stacks {
+    std::vector<double> bottom;
+    std::vector<double> top;
+    Interval extent{0, 0};
+};
+
+Stacks StackBars(ChartInput const &in, Axis const &x) {
+    Stacks stacks;
+    stacks.bottom.assign(in.rowCount, NAN);
+    stacks.top.assign(in.rowCount, NAN);
+    std::map<double, std::pair<double, double>> sums; // x value -> (positive, negative) running sums
+    for (std::size_t row = 0; row < in.rowCount; ++row) {
+        double const value = in.y->values[row];
+        if (x.IsMissing(row) || std::isnan(value))
+            continue;
+        auto &[positive, negative] = sums[x.Value(row)];
+        double &base = value >= 0 ? positive : negative;
+        stacks.bottom[row] = base;
+        base += value;
+        stacks.top[row] = base;
+        stacks.extent = {std::min(stacks.extent.min, base), std::max(stacks.extent.max, base)};
+    }
+    return stacks;
+}
+
+double AutoBarWidth(Axis const &x, double plotWidth) {
+    if (x.categorical)
+        return x.band.GetBandwidth();
+    double const pixelsPerUnit = x.domain.Span() > 0 ? plotWidth / x.domain.Span() : plotWidth;
+    return std::max(1.0, SmallestGap(*x.column) * pixelsPerUnit * s_autoBarFill);
+}
+
+void AddMark(MarkColumns &marks, std::size_t row, double x, double y, double w, double h, ColorObject fill) {
+    marks.row.push_back(static_cast<std::uint32_t>(row));
+    marks.x.push_back(x);
+    marks.y.push_back(y);
+    marks.w.push_back(w);
+    marks.h.push_back(h);
+    marks.fill.push_back(fill);
+}
+
+void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis const &y, Stacks const &stacks,
+                 double plotWidth) {
+    marks.kind = in.mark;
+    switch (in.mark) {
+    case MarkKind::Point:
+        marks.row.reserve(in.rowCount);
+        marks.x.reserve(in.rowCount);
+        marks.y.reserve(in.rowCount);
+        marks.w.reserve(in.rowCount);
+        marks.fill.reserve(in.rowCount);
+        for (std::size_t row = 0; row < in.rowCount; ++row) {
+            if (x.IsMissing(row) || y.IsMissing(row))
+                continue;
+            marks.row.push_back(static_cast<std::uint32_t>(row));
+            marks.x.push_back(x.Pixel(x.Value(row)));
+            marks.y.push_back(y.Pixel(y.Value(row)));
+            marks.w.push_back(std::sqrt(std::max(in.sizes[row], 0.0) / std::numbers::pi));
+            marks.fill.push_back(in.colors[row]);
+        }
+        break;
+    case MarkKind::Bar: {
+        // Stacked segments meet without a hairline of background between them.
+        marks.paint.crispEdges = true;
+        double const autoWidth = AutoBarWidth(x, plotWidth);
+        for (std::size_t row = 0; row < in.rowCount; ++row) {
+            if (std::isnan(stacks.top[row]))
+                continue;
+            std::size_t const band = x.categorical ? x.categoryOfRow[row] : 0;
+            double width = in.barWidths.empty() ? 0 : in.barWidths[std::min(band, in.barWidths.size() - 1)];
+            if (!(width > 0))
+                width = autoWidth;
+            double const y1 = y.Pixel(stacks.bottom[row]);
+            double const y2 = y.Pixel(stacks.top[row]);
+            AddMark(marks, row, x.Pixel(x.Value(row)) - width / 2, std::min(y1, y2), width, std::abs(y2 - y1),
+                    in.colors[row]);
+        }
+        break;
+    }
+    case MarkKind::Line: {
+        marks.paint.cap = StrokeCap::Round;
+        marks.paint.join = StrokeJoin::Round;
+        std::map<std::size_t, std::vector<std::size_t>> series; // series -> its rows
+        for (std::size_t row = 0; row < in.rowCount; ++row) {
+            if (!x.IsMissing(row) && !y.IsMissing(row))
+                series[in.seriesOfRow.empty() ? 0 : in.seriesOfRow[row]].push_back(row);
+        }
+        for (auto &[index, rows] : series) {
+            std::stable_sort(rows.begin(), rows.end(),
+                             [&](std::size_t a, std::size_t b) { return x.Value(a) < x.Value(b); });
+            marks.seriesStart.push_back(static_cast<std::uint32_t>(marks.row.size()));
+            marks.seriesColor.push_back(in.colors[rows.front()]);
+            marks.seriesWidth.push_back(in.sizes[rows.front()]);
+            for (std::size_t const row : rows) {
+                marks.row.push_back(static_cast<std::uint32_t>(row));
+                marks.x.push_back(x.Pixel(x.Value(row)));
+                marks.y.push_back(y.Pixel(y.Value(row)));
+            }
+        }
+        break;
+    }
+    }
+}
+
+// The styled parts whose queries decide the marks (ChartStyler::ResolveMarkRules).
+std::vector<std::string> MarkParts(ChartInput const &in) {
+    std::vector<std::string> parts{"marks"};
+    if (in.color)
+        parts.push_back("marks by " + in.color->name);
+    if (in.size)
+        parts.push_back("marks by " + in.size->name);
+    if (in.mark == MarkKind::Bar)
+        parts.push_back("bars along " + in.x->name);
+    return parts;
+}
+
+} // namespace
+
+std::optional<MarkKind> MarkKindFromWord(std::string_view word) {
+    if (word == "bar")
+        return MarkKind::Bar;
+    if (word == "line")
+        return MarkKind::Line;
+    if (word == "point")
+        return MarkKind::Point;
+    return std::nullopt;
+}
+
+char const *MarkKindWord(MarkKind kind) {
+    switch (kind) {
+    case MarkKind::Bar:
+        return "bar";
+    case MarkKind::Line:
+        return "line";
+    case MarkKind::Point:
+        return "point";
+    }
+    return "unknown";
+}
+
+void CheckChartInput(ChartInput const &in) {
+    auto const fail = [&](Column const &field, std::string const &what) {
+        throw ChartInputError("the field \"" + field.name + "\" is " + ColumnTypeWord(field.type) + "; " +
+                              MarkKindWord(in.mark) + " marks " + what);
+    };
+    if (in.mark != MarkKind::Point && in.y->type != ColumnType::Number)
+        fail(*in.y, "need a number field for --y");
+    if (in.mark == MarkKind::Point && in.y->type == ColumnType::Text && in.x->type == ColumnType::Text)
+        fail(*in.y, "need a number or date field for --x or --y");
+    if (in.mark == MarkKind::Line && in.color && in.color->type != ColumnType::Text)
+        fail(*in.color, "take a text field for --color (one line per value)");
+    if (in.mark != MarkKind::Point && in.size)
+        fail(*in.size, "take no --size field (use the line-size or column-width properties)");
+}
+
+Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size) {
+    CheckChartInput(in);
+    if (in.colors.size() != in.rowCount || in.sizes.size() != in.rowCount)
+        throw std::logic_error("LayoutChart: one colour and one size per row are required");
+    Scene scene;
+    scene.width = size.width;
+    scene.height = size.height;
+    SceneBuilder build(scene);
+
+    Rect const viewBox = WithoutMargin({0, 0, size.width, size.height}, style.view);
+    build.SetGroup("", "view");
+    build.Box(viewBox, style.view, "view-box");
+    Rect content = Content(viewBox, style.view);
+
+    std::string const title = style.titleText.value_or(in.defaultTitle);
+    if (!title.empty()) {
+        build.SetPart("title");
+        build.Text(content.x, content.y + style.title.fontSize * 0.9, title, style.title, TextAnchor::Start, "title");
+        content = Inset(content, LineHeight(style.title) + s_gap, 0, 0, 0);
+    }
+    LegendLayout const legend = MeasureLegend(in.legend, style, content.h);
+    Rect legendAt;
+    if (in.legend.kind != Legend::Kind::None) {
+        legendAt = {content.Right() - legend.width, content.y, legend.width, legend.height};
+        content = Inset(content, 0, legend.width + 2 * s_gap, 0, 0);
+    }
+
+    // The axes first: their labels decide how much room the pane leaves.
+    int const xTarget = std::clamp(static_cast<int>(content.w / s_pixelsPerXTick), 2, s_maxTickCount);
+    int const yTarget = std::clamp(static_cast<int>(content.h / s_pixelsPerYTick), 2, s_maxTickCount);
+    Interval xData = Extent(*in.x);
+    if (in.mark == MarkKind::Bar && in.x->type != ColumnType::Text) { // room for half a bar at either end
+        double const half = SmallestGap(*in.x) / 2;
+        xData = {xData.min - half, xData.max + half};
+    }
+    Axis x = MakeAxis(*in.x, style.x, xData, false, xTarget);
+    Stacks stacks;
+    if (in.mark == MarkKind::Bar)
+        stacks = StackBars(in, x);
+    Axis y = MakeAxis(*in.y, style.y, in.mark == MarkKind::Bar ? stacks.extent : Extent(*in.y),
+                      in.mark == MarkKind::Bar, yTarget);
+
+    auto const axisDepth = [](Axis const &axis, bool horizontal) {
+        AxisStyle const &s = *axis.style;
+        double depth = (s.ticks.showMajor ? s.tickLength : 0) + s_gap + axis.LabelDepth(horizontal);
+        bool const hasTitle = !s.titleText.value_or(axis.column->name).empty();
+        bool const titleBeside = horizontal || s.title.orientation == OrientationVertical;
+        if (hasTitle && titleBeside)
+            depth += s_gap + LineHeight(s.title);
+        return depth;
+    };
+    double const top = std::max(style.y.tickLabel.fontSize / 2,
+                                style.y.title.orientation == OrientationVertical ? 0 : LineHeight(style.y.title) + s_gap);
+    // Room on the right for half of the last label, less what its band leaves.
+    double right = 0;
+    if (style.x.tickLabel.orientation != OrientationVertical) {
+        double const bandHalf = x.categorical ? content.w / (2.0 * std::max<std::size_t>(x.categories.size(), 1)) : 0;
+        right = std::max(0.0, x.MaxLabelWidth() / 2 - bandHalf);
+    }
+    Rect const pane = WithoutMargin(Inset(content, top, right, axisDepth(x, true), axisDepth(y, false)), style.pane);
+    Rect const plot = Content(pane, style.pane);
+    x.SetRange({plot.x, plot.Right()});
+    y.SetRange({plot.Bottom(), plot.y});
+    x.Thin(style.x.tickLabel.orientation == OrientationVertical ? style.x.tickLabel.fontSize * 1.8
+                                                               : x.MaxLabelWidth() + 2 * s_gap);
+    y.Thin(style.y.tickLabel.orientation == OrientationVertical ? y.MaxLabelWidth() + 2 * s_gap
+                                                               : style.y.tickLabel.fontSize * 1.8);
+
+    build.SetPart("pane");
+    build.Box(pane, style.pane, "pane-box");
+    DrawGridlines(build, x, true, plot);
+    DrawGridlines(build, y, false, plot);
+
+    scene.marks.clip = pane;
+    LayOutMarks(scene.marks, in, x, y, stacks, plot.w);
+    scene.marks.parts = MarkParts(in);
+    build.SetGroup("", "marks");
+    build.MarksHere();
+
+    DrawAxis(build, x, true, pane, plot);
+    DrawAxis(build, y, false, pane, plot);
+    if (in.legend.kind != Legend::Kind::None) {
+        // Level with the pane when there is room below it.
+        if (pane.y + legendAt.h <= content.Bottom())
+            legendAt.y = pane.y;
+        DrawLegend(build, in.legend, legend, style, legendAt);
+    }
+    return scene;
+}
+
+std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize size) {
+    return WriteSvg(LayoutChart(in, style, size));
+}
+
+} // namespace lumstylemodel::chart

@@ -1,0 +1,209 @@
+#include <lumstylemodel/chart/MarkEncodings.h>
+
+#include <lumstylemodel/chart/ChartStyle.h>
+
+#include <lumstylemodel/CategoricalMapEncodings.h>
+#include <lumstylemodel/Format.h>
+#include <lumstylemodel/InterpolatedColorEncodings.h>
+#include <lumstylemodel/Scales.h>
+#include <lumstylemodel/SizeEncodings.h>
+#include <lumstylemodel/foundation/Errors.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+namespace lumstylemodel::chart {
+
+namespace scales = lumstylemodel::scales;
+
+namespace {
+
+constexpr std::size_t s_rampLegendStops = 16;
+// The grey of a mark whose colour value is missing.
+constexpr ColorObject s_missingColor(170, 170, 170);
+
+Format const *AsFormat(Attribute const *rule) { return rule && rule->IsFormat() ? rule->AsFormat() : nullptr; }
+
+template <class Kind>
+Kind const *AsEncodingKind(Attribute const *rule) {
+    return rule && rule->IsEncoding() ? dynamic_cast<Kind const *>(rule) : nullptr;
+}
+
+[[noreturn]] void FailKind(Attribute const &rule, Column const &field, char const *expected) {
+    throw MarkEncodingError("the rule for the marks' " + std::string(rule.IsEncoding() ? "encoding" : "value") +
+                            " does not fit the " + ColumnTypeWord(field.type) + " field \"" + field.name +
+                            "\": expected " + expected);
+}
+
+// Codes for the column operations: each row's category as an int32 index.
+std::vector<std::int32_t> Codes(std::vector<std::size_t> const &categoryOfRow) {
+    return std::vector<std::int32_t>(categoryOfRow.begin(), categoryOfRow.end());
+}
+
+// The scales' settings checks raise the library's exception; name the rule.
+template <class Make>
+auto MakeScale(Attribute const *rule, Column const &field, Make &&make) {
+    try {
+        return make();
+    } catch (LumoraException const &error) {
+        throw MarkEncodingError("the encoding for the " + std::string(ColumnTypeWord(field.type)) + " field \"" +
+                                field.name + "\" cannot be applied" + (rule ? "" : " (no rule)") + ": " + error.what());
+    }
+}
+
+// The collation of the encoding's own keys: the data of a CSV file has none,
+// and keys of the encoding's collation find its entries without re-keying them.
+Collation KeyCollation(PaletteColorEncoding const *encoding) {
+    if (encoding && !encoding->GetMapping().empty()) {
+        std::vector<DataValue> const &buckets = encoding->GetMapping().begin()->first.GetBuckets();
+        if (!buckets.empty() && buckets.front().GetDataType() == DataTypeString)
+            return buckets.front().GetCollation();
+    }
+    return Collation();
+}
+
+// The key colours come from the encoding's entries, then its base palette by
+// index (ResolveKeyColors gives entries only); the rows gather them by code.
+void EncodeCategories(ColorInputs const &in, MarkColors &out) {
+    Column const &field = *in.field;
+    std::vector<std::string> const categories = FindCategories(field, out.categoryOfRow);
+    std::vector<ColorObject> colors(categories.size());
+    if (Format const *fixed = AsFormat(in.rule)) {
+        std::fill(colors.begin(), colors.end(), fixed->GetColor());
+    } else {
+        auto const *palette = AsEncodingKind<PaletteColorEncoding>(in.rule);
+        if (in.rule && !palette)
+            FailKind(*in.rule, field, "a colour or a palette colour encoding");
+        LumoraColorPalette const *base = nullptr;
+        if (palette && palette->HasBasePalette())
+            base = in.lookup->GetPalette(palette->GetBasePalette(), 0);
+        if (!base)
+            base = in.lookup->GetDefaultNominalPalette(static_cast<int>(categories.size()), in.theme);
+        Collation const collation = KeyCollation(palette);
+        for (std::size_t i = 0; i < categories.size(); ++i) {
+            MultiBucket const key{DataValue(collation, TString::FromUtf8(categories[i]))};
+            if (palette && palette->HasMapEntry(key))
+                colors[i] = palette->GetMapEntry(key);
+            else
+                colors[i] = base->GetColor(static_cast<int>(i % static_cast<std::size_t>(base->GetNumColors())));
+        }
+    }
+    out.perRow.resize(in.rowCount);
+    std::vector<std::int32_t> const codes = Codes(out.categoryOfRow);
+    scales::GatherByCode<ColorObject>(colors, codes, out.perRow);
+    out.legend.kind = Legend::Kind::Categories;
+    out.legend.labels = categories;
+    out.legend.colors = std::move(colors);
+}
+
+void EncodeRamp(ColorInputs const &in, MarkColors &out) {
+    Column const &field = *in.field;
+    if (Format const *fixed = AsFormat(in.rule)) {
+        out.perRow.assign(in.rowCount, fixed->GetColor());
+        return;
+    }
+    auto const *encoding = AsEncodingKind<InterpolatedColorEncoding>(in.rule);
+    if (in.rule && !encoding)
+        FailKind(*in.rule, field, "a colour or an interpolated colour encoding");
+    // Without a rule, a new encoding's settings: the data's extent, no centre.
+    RefCntPtr<InterpolatedColorEncoding const> const automatic =
+        encoding ? nullptr : MakeRefCnt<InterpolatedColorEncoding>(StyleContext(StyleElementMark), StyleAttribute(0));
+    InterpolatedColorEncoding const &settings = encoding ? *encoding : *automatic;
+    scales::QuantitativeColorScale const scale = MakeScale(in.rule, field, [&] {
+        return scales::QuantitativeColorScale(settings, scales::FiniteExtent(field.values));
+    });
+    LumoraColorPalette const *ramp = nullptr;
+    if (auto const *custom = AsEncodingKind<CustomInterpolatedColorEncoding>(in.rule))
+        ramp = &custom->GetPalette();
+    else if (encoding && encoding->HasPaletteId())
+        ramp = in.lookup->GetPalette(encoding->GetPaletteId(), 0);
+    if (!ramp)
+        ramp = scale.IsDiverging() ? in.lookup->GetDefaultInterpolatedDivergingPalette(in.theme)
+                                   : in.lookup->GetDefaultInterpolatedPositivePalette(in.theme);
+    out.perRow.resize(in.rowCount);
+    scale.Apply(*ramp, field.values, out.perRow, s_missingColor);
+    Interval const domain{scale.GetLow(), scale.GetHigh()};
+    out.legend.kind = Legend::Kind::Ramp;
+    out.legend.domain = domain;
+    out.legend.dates = field.type == ColumnType::Date;
+    for (std::size_t i = 0; i < s_rampLegendStops; ++i) {
+        double const value = domain.min + domain.Span() * static_cast<double>(i) / (s_rampLegendStops - 1);
+        out.legend.colors.push_back(ramp->GetColorNormalized(scale.PositionOf(value)));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow) {
+    std::vector<std::string> categories;
+    std::unordered_map<std::string_view, std::size_t> index;
+    categoryOfRow.resize(column.texts.size());
+    for (std::size_t row = 0; row < column.texts.size(); ++row) {
+        auto const [found, added] = index.try_emplace(column.texts[row], categories.size());
+        if (added)
+            categories.push_back(column.texts[row]);
+        categoryOfRow[row] = found->second;
+    }
+    return categories;
+}
+
+MarkColors EncodeColors(ColorInputs const &in) {
+    MarkColors out;
+    if (!in.field) {
+        ColorObject color;
+        if (Format const *fixed = AsFormat(in.baseRule))
+            color = fixed->GetColor();
+        else
+            color = in.lookup->GetDefaultNominalPalette(1, in.theme)->GetColor(0);
+        out.perRow.assign(in.rowCount, color);
+        return out;
+    }
+    out.legend.title = in.field->name;
+    if (in.field->type == ColumnType::Text)
+        EncodeCategories(in, out);
+    else
+        EncodeRamp(in, out);
+    return out;
+}
+
+std::vector<double> EncodeSizes(SizeInputs const &in) {
+    double base = in.fallback;
+    if (Format const *fixed = AsFormat(in.baseRule))
+        base = fixed->GetFloat();
+    std::vector<double> sizes(in.rowCount, base);
+    if (!in.field)
+        return sizes;
+    if (Format const *fixed = AsFormat(in.rule)) {
+        std::fill(sizes.begin(), sizes.end(), static_cast<double>(fixed->GetFloat()));
+        return sizes;
+    }
+    Column const &field = *in.field;
+    if (!in.rule)
+        return sizes;
+    // The column operations give relative areas in [0, 1] of the base size.
+    std::vector<float> areas(in.rowCount);
+    if (field.type == ColumnType::Text) {
+        auto const *categorical = AsEncodingKind<CategoricalSizeEncoding>(in.rule);
+        if (!categorical)
+            FailKind(*in.rule, field, "a size or a categorical size encoding");
+        std::vector<std::size_t> categoryOfRow;
+        std::vector<float> keyAreas(FindCategories(field, categoryOfRow).size());
+        scales::CategoricalAreas(*categorical, keyAreas);
+        scales::GatherByCode<float>(keyAreas, Codes(categoryOfRow), areas);
+    } else {
+        auto const *quantitative = AsEncodingKind<QuantitativeSizeEncoding>(in.rule);
+        if (!quantitative)
+            FailKind(*in.rule, field, "a size or a quantitative size encoding");
+        scales::QuantitativeSizeScale const scale = MakeScale(in.rule, field, [&] {
+            return scales::QuantitativeSizeScale(*quantitative, scales::FiniteExtent(field.values));
+        });
+        scale.Apply(field.values, areas, static_cast<float>(scale.GetMinToMaxRatio()));
+    }
+    for (std::size_t row = 0; row < in.rowCount; ++row)
+        sizes[row] = base * areas[row];
+    return sizes;
+}
+
+} // namespace lumstylemodel::chart

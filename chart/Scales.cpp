@@ -1,0 +1,223 @@
+#include <lumstylemodel/chart/Scales.h>
+
+#include <lumstylemodel/chart/DataTable.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace lumstylemodel::chart {
+
+namespace {
+
+// Tolerance of the tick arithmetic: 0.3 / 0.1 is 2.9999999999999996.
+constexpr double s_tickEpsilon = 1e-9;
+constexpr int s_maxDecimals = 12;
+constexpr double s_daysPerMonth = 30.436875;
+constexpr double s_daysPerYear = 365.2425;
+
+// The value of tick k: k / (1 / step) for steps below one, so 0.1 steps give
+// 0.3 and not 0.30000000000000004.
+double TickValue(long long k, double step) {
+    if (step < 1) {
+        double const inverse = std::round(1 / step);
+        if (std::abs(inverse * step - 1) < s_tickEpsilon)
+            return static_cast<double>(k) / inverse;
+    }
+    return static_cast<double>(k) * step;
+}
+
+} // namespace
+
+LinearScale::LinearScale(Interval domain, Interval range) : m_domain(domain), m_range(range) {
+    double const span = domain.Span();
+    if (span == 0 || !std::isfinite(span)) {
+        m_factor = 0;
+        m_offset = (range.min + range.max) / 2;
+    } else {
+        m_factor = range.Span() / span;
+        m_offset = range.min - domain.min * m_factor;
+    }
+}
+
+BandScale::BandScale(std::size_t count, Interval range, double gapRatio) : m_count(count), m_range(range) {
+    m_step = count == 0 ? 0 : range.Span() / static_cast<double>(count);
+    m_bandwidth = m_step * (1 - gapRatio);
+}
+
+double BandScale::GetStart(std::size_t index) const {
+    return m_range.min + m_step * static_cast<double>(index) + (m_step - m_bandwidth) / 2;
+}
+
+double NiceStep(double span, int targetCount) {
+    double const rough = span / std::max(targetCount, 1);
+    double const power = std::pow(10.0, std::floor(std::log10(rough)));
+    double const error = rough / power;
+    // The boundaries are the geometric means of neighbouring factors, so the
+    // step chosen gives the count nearest the target on a log scale.
+    double factor = 1;
+    if (error >= std::sqrt(50.0))
+        factor = 10;
+    else if (error >= std::sqrt(10.0))
+        factor = 5;
+    else if (error >= std::sqrt(2.0))
+        factor = 2;
+    return factor * power;
+}
+
+Interval NiceDomain(Interval interval, int targetCount) {
+    if (!std::isfinite(interval.min) || !std::isfinite(interval.max))
+        return {0, 1};
+    if (!std::isfinite(interval.max - interval.min))
+        return interval;
+    if (interval.min > interval.max)
+        std::swap(interval.min, interval.max);
+    if (interval.Span() == 0) {
+        double const pad = interval.min == 0 ? 1 : std::max(1.0, std::abs(interval.min) / 10);
+        interval = {interval.min - pad, interval.max + pad};
+    }
+    // Twice: widening can change the step.
+    for (int pass = 0; pass < 2; ++pass) {
+        double const step = NiceStep(interval.Span(), targetCount);
+        interval.min = TickValue(static_cast<long long>(std::floor(interval.min / step + s_tickEpsilon)), step);
+        interval.max = TickValue(static_cast<long long>(std::ceil(interval.max / step - s_tickEpsilon)), step);
+    }
+    return interval;
+}
+
+std::vector<double> NiceTicks(Interval interval, int targetCount) {
+    if (interval.Span() <= 0 || !std::isfinite(interval.Span()))
+        return {};
+    double const step = NiceStep(interval.Span(), targetCount);
+    std::vector<double> ticks;
+    auto const first = static_cast<long long>(std::ceil(interval.min / step - s_tickEpsilon));
+    auto const last = static_cast<long long>(std::floor(interval.max / step + s_tickEpsilon));
+    for (long long k = first; k <= last; ++k)
+        ticks.push_back(TickValue(k, step));
+    return ticks;
+}
+
+std::vector<double> TicksBySpacing(Interval interval, double origin, double spacing, std::size_t maxCount) {
+    std::vector<double> ticks;
+    if (!(spacing > 0) || !std::isfinite(origin) || interval.Span() < 0)
+        return ticks;
+    double const firstK = std::ceil((interval.min - origin) / spacing - s_tickEpsilon);
+    for (double k = firstK; ticks.size() < maxCount; ++k) {
+        double const value = origin + k * spacing;
+        if (value > interval.max + spacing * s_tickEpsilon)
+            break;
+        ticks.push_back(value);
+    }
+    return ticks;
+}
+
+DateTicks MakeDateTicks(Interval interval, int targetCount) {
+    struct Candidate {
+        DateTicks::Unit unit;
+        int count;
+    };
+    static constexpr std::array<Candidate, 7> s_candidates{{
+        {DateTicks::Unit::Day, 1},
+        {DateTicks::Unit::Day, 2},
+        {DateTicks::Unit::Day, 7},
+        {DateTicks::Unit::Day, 14},
+        {DateTicks::Unit::Month, 1},
+        {DateTicks::Unit::Month, 3},
+        {DateTicks::Unit::Month, 6},
+    }};
+    auto const lengthInDays = [](Candidate candidate) {
+        switch (candidate.unit) {
+        case DateTicks::Unit::Day:
+            return double(candidate.count);
+        case DateTicks::Unit::Month:
+            return candidate.count * s_daysPerMonth;
+        case DateTicks::Unit::Year:
+            break;
+        }
+        return candidate.count * s_daysPerYear;
+    };
+    double const span = std::max(interval.Span(), 1.0);
+    double const wanted = std::max(targetCount, 1);
+    Candidate best{DateTicks::Unit::Year,
+                   static_cast<int>(std::max(1.0, std::round(NiceStep(span / s_daysPerYear, targetCount))))};
+    double bestMiss = std::abs(std::log(span / lengthInDays(best) / wanted));
+    for (Candidate const candidate : s_candidates) {
+        double const miss = std::abs(std::log(span / lengthInDays(candidate) / wanted));
+        if (miss < bestMiss)
+            best = candidate, bestMiss = miss;
+    }
+
+    DateTicks ticks;
+    ticks.unit = best.unit;
+    auto const firstDay = static_cast<long long>(std::ceil(interval.min - s_tickEpsilon));
+    auto const lastDay = static_cast<long long>(std::floor(interval.max + s_tickEpsilon));
+    switch (best.unit) {
+    case DateTicks::Unit::Day: {
+        // Steps of days start at the first day; weeks start on Mondays (day 4,
+        // 1970-01-05, was one).
+        long long const anchor = best.count >= 7 ? 4 : firstDay;
+        long long day = firstDay + ((anchor - firstDay) % best.count + best.count) % best.count;
+        for (; day <= lastDay; day += best.count)
+            ticks.values.push_back(static_cast<double>(day));
+        break;
+    }
+    case DateTicks::Unit::Month:
+    case DateTicks::Unit::Year: {
+        int const monthsPerStep = best.unit == DateTicks::Unit::Month ? best.count : best.count * 12;
+        CivilDate const start = CivilFromDays(firstDay);
+        long long month = static_cast<long long>(start.year) * 12 + (start.month - 1);
+        if (DaysFromCivil(start.year, start.month, 1) < firstDay)
+            ++month;
+        month += ((-month) % monthsPerStep + monthsPerStep) % monthsPerStep;
+        for (;; month += monthsPerStep) {
+            long long const day = DaysFromCivil(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
+            if (day > lastDay)
+                break;
+            ticks.values.push_back(static_cast<double>(day));
+        }
+        break;
+    }
+    }
+    return ticks;
+}
+
+std::string FormatTickNumber(double value, double step) {
+    int decimals = 0;
+    if (step > 0 && std::isfinite(step))
+        decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - s_tickEpsilon)), 0, s_maxDecimals);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    bool const negative = text.starts_with('-');
+    if (negative)
+        text.erase(0, 1);
+    std::size_t const point = text.find('.');
+    std::size_t const integerDigits = point == std::string::npos ? text.size() : point;
+    std::string grouped;
+    for (std::size_t i = 0; i < integerDigits; ++i) {
+        if (i != 0 && (integerDigits - i) % 3 == 0)
+            grouped += ',';
+        grouped += text[i];
+    }
+    grouped += text.substr(integerDigits);
+    bool const zero = grouped.find_first_not_of("0.,") == std::string::npos;
+    return negative && !zero ? "-" + grouped : grouped;
+}
+
+std::string FormatTickDate(double dayNumber, DateTicks::Unit unit) {
+    static constexpr std::array<char const *, 12> s_months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    CivilDate const date = CivilFromDays(static_cast<long long>(std::floor(dayNumber)));
+    switch (unit) {
+    case DateTicks::Unit::Year:
+        return std::to_string(date.year);
+    case DateTicks::Unit::Month:
+        return std::string(s_months[date.month - 1]) + " " + std::to_string(date.year);
+    case DateTicks::Unit::Day:
+        break;
+    }
+    return std::string(s_months[date.month - 1]) + " " + std::to_string(date.day);
+}
+
+} // namespace lumstylemodel::chart

@@ -1,0 +1,176 @@
+#include "chart/SvgWriter.h"
+
+#include <lumstylemodel/foundation/XmlText.h>
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace lumstylemodel::chart {
+
+namespace {
+
+constexpr int s_decimals = 2;
+constexpr unsigned char s_opaque = 255;
+
+// Tab, line feed and carriage return are the only control characters XML 1.0 allows.
+bool IsAllowedInXml(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
+
+} // namespace
+
+SvgWriter::SvgWriter(std::string &out) : m_out(out) {}
+
+void SvgWriter::Start(double width, double height) {
+    if (m_started)
+        throw std::logic_error("SvgWriter::Start called twice");
+    m_started = true;
+    Open("svg");
+    Attribute("xmlns", "http://www.w3.org/2000/svg");
+    Attribute("width", width);
+    Attribute("height", height);
+    std::string viewBox = "0 0 ";
+    AppendNumber(viewBox, width);
+    viewBox += ' ';
+    AppendNumber(viewBox, height);
+    Attribute("viewBox", viewBox);
+    EndOpen();
+    m_out += '\n';
+}
+
+void SvgWriter::Finish() {
+    if (!m_started || m_state == State::InTag || m_open.size() != 1)
+        throw std::logic_error("SvgWriter::Finish without Start or with elements still open");
+    Close();
+}
+
+void SvgWriter::Open(std::string_view name) {
+    if (m_state == State::InTag)
+        throw std::logic_error("SvgWriter::Open inside an unfinished tag");
+    m_out += '<';
+    m_out += name;
+    m_open.emplace_back(name);
+    m_state = State::InTag;
+}
+
+void SvgWriter::RequireTag(char const *operation) const {
+    if (m_state != State::InTag)
+        throw std::logic_error(std::string("SvgWriter::") + operation + " outside an open tag");
+}
+
+void SvgWriter::Attribute(std::string_view name, std::string_view value) {
+    RequireTag("Attribute");
+    m_out += ' ';
+    m_out += name;
+    m_out += "=\"";
+    AppendEscaped(m_out, value);
+    m_out += '"';
+}
+
+void SvgWriter::Attribute(std::string_view name, double value) {
+    RequireTag("Attribute");
+    m_out += ' ';
+    m_out += name;
+    m_out += "=\"";
+    AppendNumber(m_out, value);
+    m_out += '"';
+}
+
+void SvgWriter::Paint(std::string_view name, ColorObject const &color) {
+    if (color.Alpha() == 0) {
+        Attribute(name, "none");
+        return;
+    }
+    Attribute(name, ColorHex(color));
+    if (color.Alpha() != s_opaque)
+        Attribute(std::string(name) + "-opacity", color.Alpha() / double(s_opaque));
+}
+
+void SvgWriter::EndOpen() {
+    RequireTag("EndOpen");
+    m_out += '>';
+    m_state = State::Content;
+}
+
+void SvgWriter::EndEmpty() {
+    RequireTag("EndEmpty");
+    m_out += "/>\n";
+    m_open.pop_back();
+    m_state = State::Content;
+}
+
+void SvgWriter::Text(std::string_view text) {
+    if (m_state == State::InTag)
+        throw std::logic_error("SvgWriter::Text inside an unfinished tag");
+    AppendEscaped(m_out, text);
+}
+
+void SvgWriter::Close() {
+    if (m_state == State::InTag)
+        throw std::logic_error("SvgWriter::Close inside an unfinished tag; end it with EndOpen or EndEmpty");
+    if (m_open.empty())
+        throw std::logic_error("SvgWriter::Close without an open element");
+    m_out += "</";
+    m_out += m_open.back();
+    m_out += ">\n";
+    m_open.pop_back();
+}
+
+void SvgWriter::Comment(std::string_view text) {
+    if (m_state == State::InTag)
+        throw std::logic_error("SvgWriter::Comment inside an unfinished tag");
+    m_out += "<!-- ";
+    char previous = 0;
+    for (char const c : text) {
+        if (!IsAllowedInXml(static_cast<unsigned char>(c)))
+            continue;
+        if (c == '-' && previous == '-')
+            m_out += ' ';
+        m_out += c;
+        previous = c;
+    }
+    if (previous == '-')
+        m_out += ' ';
+    m_out += " -->\n";
+}
+
+void SvgWriter::AppendNumber(std::string &out, double value) {
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    char buffer[64];
+    auto const [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, s_decimals);
+    if (error != std::errc()) { // beyond 60 digits: no chart coordinate
+        out += '0';
+        return;
+    }
+    char *last = end;
+    while (last[-1] == '0')
+        --last;
+    if (last[-1] == '.')
+        --last;
+    std::string_view text(buffer, static_cast<std::size_t>(last - buffer));
+    if (text == "-0")
+        text = "0";
+    out += text;
+}
+
+std::string SvgWriter::FormatNumber(double value) {
+    std::string text;
+    AppendNumber(text, value);
+    return text;
+}
+
+std::string SvgWriter::ColorHex(ColorObject const &color) {
+    static constexpr char s_digits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (unsigned char const channel : {color.Red(), color.Green(), color.Blue()}) {
+        text += s_digits[channel >> 4];
+        text += s_digits[channel & 0xF];
+    }
+    return text;
+}
+
+void SvgWriter::AppendEscaped(std::string &out, std::string_view text) { AppendXmlText(out, text); }
+
+} // namespace lumstylemodel::chart

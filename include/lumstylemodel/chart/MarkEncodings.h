@@ -1,0 +1,98 @@
+// The colour and size of every mark, from the rules the cascade chose and the
+// data, and the colour legend that explains them.
+//
+//   MarkColors colors = EncodeColors({colorRule, baseColorRule, table.Find("region"), lookup, StyleTheme1});
+//   colors.perRow[i];            // the fill of row i's mark
+//   colors.legend.labels;        // the categories, in order of first appearance
+//
+// Colour. Without a colour field every mark takes the base rule's colour (a
+// Format), or the first colour of the theme's default nominal palette. With a
+// text field, the categories (in order of first appearance) take the entry of
+// a PaletteColorEncoding for their value (a one-value key in the collation of
+// the encoding's own keys), else the colour at their index in its base
+// palette, else in the theme's default nominal palette for that many
+// categories; a Format gives every category its colour; the rows then gather
+// their category's colour (lumstylemodel::scales::GatherByCode). With a
+// number or date field, an InterpolatedColorEncoding (or its custom kind)
+// places each value on its ramp through the scales component's
+// QuantitativeColorScale (fixed or data minimum and maximum, centre, steps,
+// reversal; see Scales.h); without one, a new encoding's settings apply with
+// the theme's default sequential ramp (diverging when a centre is fixed).
+//
+// Size. Point sizes are areas in square pixels. The base rule (a Format) gives
+// the largest size; a QuantitativeSizeEncoding (QuantitativeSizeScale) or a
+// CategoricalSizeEncoding (CategoricalAreas, categories in order of first
+// appearance) gives each row a relative area in [ratio, 1] of it.
+//
+// A rule of the wrong kind for the field (a palette encoding for numbers, an
+// interpolated one for text) raises MarkEncodingError naming both.
+#pragma once
+
+#include <lumstylemodel/chart/Export.h>
+
+#include <lumstylemodel/chart/DataTable.h>
+#include <lumstylemodel/chart/Scales.h>
+
+#include <lumstylemodel/Attribute.h>
+#include <lumstylemodel/ColorPaletteLookup.h>
+#include <lumstylemodel/PaletteDeclarations.h>
+#include <lumstylemodel/foundation/Color.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumstylemodel::chart {
+
+class LUMSTYLEMODEL_CHART_API MarkEncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct LUMSTYLEMODEL_CHART_API Legend {
+    enum class Kind { None, Categories, Ramp };
+    Kind kind = Kind::None;
+    std::string title;
+    // Categories: one label and colour per category. Ramp: colours evenly
+    // spaced from the low end to the high end of `domain`.
+    std::vector<std::string> labels;
+    std::vector<ColorObject> colors;
+    Interval domain;
+    bool dates = false;
+};
+
+struct LUMSTYLEMODEL_CHART_API MarkColors {
+    // One colour per row; a row without a value takes the missing colour.
+    std::vector<ColorObject> perRow;
+    // Text fields: the category index of each row (categories index
+    // legend.labels); empty otherwise.
+    std::vector<std::size_t> categoryOfRow;
+    Legend legend;
+};
+
+struct LUMSTYLEMODEL_CHART_API ColorInputs {
+    Attribute const *rule = nullptr;     // the winner for the marks with the colour field
+    Attribute const *baseRule = nullptr; // the winner for the marks without it
+    Column const *field = nullptr;       // null: no colour field
+    ColorPaletteLookup const *lookup = nullptr;
+    StyleTheme theme = StyleTheme1;
+    std::size_t rowCount = 0;
+};
+LUMSTYLEMODEL_CHART_API MarkColors EncodeColors(ColorInputs const &inputs);
+
+struct LUMSTYLEMODEL_CHART_API SizeInputs {
+    Attribute const *rule = nullptr;
+    Attribute const *baseRule = nullptr;
+    Column const *field = nullptr;
+    double fallback = 0; // the base size when no Format gives one
+    std::size_t rowCount = 0;
+};
+// One size per row (every row the base size without a field).
+LUMSTYLEMODEL_CHART_API std::vector<double> EncodeSizes(SizeInputs const &inputs);
+
+// The categories of a text column in order of first appearance, and the
+// index of each row's category (blank fields are a category of their own).
+LUMSTYLEMODEL_CHART_API std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow);
+
+} // namespace lumstylemodel::chart

@@ -1,0 +1,324 @@
+#include <lumstylemodel/chart/ChartRenderer.h>
+
+#include "chart/SvgWriter.h"
+
+#include <lumstylemodel/chart/TextMeasure.h>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lumstylemodel::chart {
+namespace {
+
+ColorObject const s_red(220, 30, 30);
+ColorObject const s_blue(30, 60, 220);
+
+std::string Hex(ColorObject color) { return SvgWriter::ColorHex(color); }
+
+// A chart of a small table with the plain style; tests change what they need.
+class ChartRendererTest : public testing::Test {
+protected:
+    void Load(std::string const &csv) { m_table = MakeDataTable(ReadCsv(csv, "t.csv"), "t.csv"); }
+
+    ChartInput Input(MarkKind mark, char const *x, char const *y, char const *color = nullptr) {
+        ChartInput input;
+        input.mark = mark;
+        input.x = m_table.Find(x);
+        input.y = m_table.Find(y);
+        input.color = color ? m_table.Find(color) : nullptr;
+        input.rowCount = m_table.rowCount;
+        input.sizes.assign(input.rowCount, mark == MarkKind::Line ? 2 : 50);
+        input.colors.assign(input.rowCount, s_blue);
+        if (input.color && input.color->type == ColumnType::Text) {
+            std::vector<std::string> const categories = FindCategories(*input.color, input.seriesOfRow);
+            for (std::size_t row = 0; row < input.rowCount; ++row)
+                input.colors[row] = input.seriesOfRow[row] % 2 ? s_red : s_blue;
+            input.legend.kind = Legend::Kind::Categories;
+            input.legend.title = color;
+            input.legend.labels = categories;
+            for (std::size_t i = 0; i < categories.size(); ++i)
+                input.legend.colors.push_back(i % 2 ? s_red : s_blue);
+        }
+        return input;
+    }
+
+    pugi::xml_document const &Render(ChartInput const &input) {
+        m_svg = RenderChart(input, m_style, {640, 400});
+        pugi::xml_parse_result const parsed = m_document.load_string(m_svg.c_str());
+        EXPECT_TRUE(parsed) << parsed.description() << "\n" << m_svg;
+        return m_document;
+    }
+
+    pugi::xpath_node_set Select(char const *xpath) const { return m_document.select_nodes(xpath); }
+    pugi::xml_node One(char const *xpath) const {
+        pugi::xpath_node_set const nodes = Select(xpath);
+        EXPECT_EQ(nodes.size(), 1u) << xpath;
+        return nodes.empty() ? pugi::xml_node() : nodes.first().node();
+    }
+
+    DataTable m_table;
+    ChartStyle m_style = MakePlainChartStyle();
+    std::string m_svg;
+    pugi::xml_document m_document;
+};
+
+TEST_F(ChartRendererTest, OnePointPerRowWithAValueInItsColour) {
+    Load("a,b,kind\n1,10,x\n2,,y\n3,30,y\n4,40,x\n");
+    Render(Input(MarkKind::Point, "a", "b", "kind"));
+    pugi::xpath_node_set const marks = Select("//g[@class='marks']/use[@class='mark']");
+    ASSERT_EQ(marks.size(), 3u); // row 2 has no b
+    std::vector<std::string> const fills = {Hex(s_blue), Hex(s_red), Hex(s_blue)}; // x, y, x
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(marks[i].node().attribute("fill").value(), fills[i]) << i;
+    // Larger b is higher up: SVG y grows downwards.
+    EXPECT_GT(marks[0].node().attribute("y").as_double(), marks[1].node().attribute("y").as_double());
+    // Each point uses the one circle of its radius, and names its data row.
+    EXPECT_EQ(Select("//defs/circle").size(), 1u);
+    EXPECT_EQ(marks[0].node().attribute("href").value(), std::string("#point-0"));
+    EXPECT_NEAR(One("//defs/circle[@id='point-0']").attribute("r").as_double(), std::sqrt(50 / M_PI), 0.01);
+    EXPECT_EQ(marks[1].node().attribute("data-row").as_int(), 2);
+    EXPECT_EQ(marks[1].node().attribute("data-mark").as_int(), 1);
+    EXPECT_EQ(Select("//rect[@class='legend-swatch']").size(), 2u);
+    EXPECT_EQ(Select("//text[@class='legend-entry']")[1].node().text().as_string(), std::string("y"));
+}
+
+TEST_F(ChartRendererTest, BarsStackWhereTheyShareACategory) {
+    Load("region,sales,month\nNorth,10,Jan\nSouth,5,Jan\nNorth,30,Feb\n");
+    m_style.y.ticks.fixedRange = Interval{0, 40};
+    Render(Input(MarkKind::Bar, "region", "sales", "month"));
+    pugi::xpath_node_set const bars = Select("//g[@class='marks']/rect[@class='mark']");
+    ASSERT_EQ(bars.size(), 3u);
+    auto const top = [&](std::size_t i) { return bars[i].node().attribute("y").as_double(); };
+    auto const height = [&](std::size_t i) { return bars[i].node().attribute("height").as_double(); };
+    EXPECT_NEAR(height(2), 3 * height(0), 0.02);
+    EXPECT_NEAR(top(2) + height(2), top(0), 0.02); // Feb sits on Jan in the North
+    EXPECT_EQ(bars[0].node().attribute("x").as_double(), bars[2].node().attribute("x").as_double());
+    EXPECT_EQ(bars[0].node().attribute("fill").value(), Hex(s_blue));
+    EXPECT_EQ(bars[2].node().attribute("fill").value(), Hex(s_red));
+}
+
+TEST_F(ChartRendererTest, BarWidthsComeFromTheInput) {
+    Load("region,sales\nNorth,10\nSouth,5\n");
+    ChartInput input = Input(MarkKind::Bar, "region", "sales");
+    input.barWidths = {12, 30};
+    Render(input);
+    pugi::xpath_node_set const bars = Select("//rect[@class='mark']");
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].node().attribute("width").as_double(), 12);
+    EXPECT_EQ(bars[1].node().attribute("width").as_double(), 30);
+}
+
+TEST_F(ChartRendererTest, OneLinePerSeriesInXOrder) {
+    Load("t,v,s\n3,30,a\n1,10,a\n2,20,b\n1,5,b\n");
+    Render(Input(MarkKind::Line, "t", "v", "s"));
+    pugi::xpath_node_set const lines = Select("//path[@class='mark']");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].node().attribute("stroke").value(), Hex(s_blue));
+    EXPECT_EQ(lines[1].node().attribute("stroke").value(), Hex(s_red));
+    EXPECT_EQ(lines[0].node().attribute("stroke-width").as_double(), 2);
+    std::string const d = lines[0].node().attribute("d").value();
+    EXPECT_EQ(std::count(d.begin(), d.end(), 'L'), 1);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(d.c_str(), "M%lf %lf L%lf %lf", &x1, &y1, &x2, &y2), 4);
+    EXPECT_LT(x1, x2); // t = 1 before t = 3 although the rows say otherwise
+}
+
+TEST_F(ChartRendererTest, TicksSitWhereTheAxisSettingsPutThem) {
+    Load("a,b\n0,0\n100,100\n");
+    m_style.y.ticks.fixedRange = Interval{0, 100};
+    m_style.y.ticks.majorSpacing = 25;
+    m_style.y.ticks.minorSpacing = 5;
+    m_style.x.ticks.majorSpacing = 30;
+    m_style.x.ticks.majorOrigin = 10;
+    Render(Input(MarkKind::Point, "a", "b"));
+    pugi::xpath_node_set const yLabels = Select("//g[@class='axis y']/text[@class='tick-label']");
+    std::vector<std::string> labels;
+    for (pugi::xpath_node const &node : yLabels)
+        labels.push_back(node.node().text().as_string());
+    EXPECT_EQ(labels, (std::vector<std::string>{"0", "25", "50", "75", "100"}));
+    pugi::xpath_node_set const yTicks = Select("//g[@class='axis y']/line[@class='tick-mark']");
+    ASSERT_EQ(yTicks.size(), 5u);
+    double const step = yTicks[0].node().attribute("y1").as_double() - yTicks[1].node().attribute("y1").as_double();
+    EXPECT_GT(step, 0);
+    for (std::size_t i = 1; i < yTicks.size(); ++i)
+        EXPECT_NEAR(yTicks[i - 1].node().attribute("y1").as_double() - yTicks[i].node().attribute("y1").as_double(),
+                    step, 0.02);
+    EXPECT_EQ(Select("//g[@class='axis y']/line[@class='minor-tick-mark']").size(), 21u);
+    // The x axis: the data's 0..100 widened to whole spacings from the origin 10.
+    std::vector<std::string> xLabels;
+    for (pugi::xpath_node const &node : Select("//g[@class='axis x']/text[@class='tick-label']"))
+        xLabels.push_back(node.node().text().as_string());
+    EXPECT_EQ(xLabels, (std::vector<std::string>{"-20", "10", "40", "70", "100"}));
+    // Grid lines follow the major ticks.
+    EXPECT_EQ(Select("//g[@class='gridlines y']/line").size(), 0u); // the plain style has none
+}
+
+TEST_F(ChartRendererTest, HiddenTicksAndReversedAxes) {
+    Load("a,b\n0,0\n10,10\n");
+    m_style.x.ticks.showMajor = false;
+    m_style.y.ticks.reverse = true;
+    Render(Input(MarkKind::Point, "a", "b"));
+    EXPECT_EQ(Select("//g[@class='axis x']/line[@class='tick-mark']").size(), 0u);
+    EXPECT_EQ(Select("//g[@class='gridlines x']").size(), 0u);
+    pugi::xpath_node_set const marks = Select("//use[@class='mark']");
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_LT(marks[0].node().attribute("y").as_double(), marks[1].node().attribute("y").as_double());
+}
+
+TEST_F(ChartRendererTest, BoxesAndLinesCarryTheResolvedValues) {
+    Load("a,b\n1,2\n3,4\n");
+    m_style.pane = MakeBox(ColorObject(250, 250, 240));
+    m_style.pane.SetBorderWidth(2, StyledBox::SideAll);
+    m_style.pane.SetBorderStyle(BorderStyleDashed, StyledBox::SideAll);
+    m_style.pane.SetBorderColor(ColorObject(1, 2, 3), StyledBox::SideAll);
+    m_style.pane.SetCornerRadius(6, StyledBox::CornerAll);
+    m_style.view.SetFillColor(ColorObject::FromRGBA(20, 20, 20, 128));
+    m_style.y.gridline = MakeLine(0.5, ColorObject(200, 200, 200));
+    m_style.x.line = MakeLine(3, ColorObject(9, 9, 9));
+    Render(Input(MarkKind::Point, "a", "b"));
+    pugi::xml_node const pane = One("//rect[@class='pane-box']");
+    EXPECT_STREQ(pane.attribute("fill").value(), "#FAFAF0");
+    EXPECT_STREQ(pane.attribute("stroke").value(), "#010203");
+    EXPECT_EQ(pane.attribute("stroke-width").as_double(), 2);
+    EXPECT_EQ(pane.attribute("rx").as_double(), 6);
+    EXPECT_STREQ(pane.attribute("stroke-dasharray").value(), "8 4");
+    pugi::xml_node const view = One("//rect[@class='view-box']");
+    EXPECT_STREQ(view.attribute("fill").value(), "#141414");
+    EXPECT_NEAR(view.attribute("fill-opacity").as_double(), 128 / 255.0, 0.01);
+    pugi::xpath_node_set const grid = Select("//g[@class='gridlines y']/line");
+    ASSERT_FALSE(grid.empty());
+    EXPECT_STREQ(grid[0].node().attribute("stroke").value(), "#C8C8C8");
+    EXPECT_EQ(grid[0].node().attribute("stroke-width").as_double(), 0.5);
+    pugi::xml_node const axisLine = One("//g[@class='axis x']/line[@class='axis-line']");
+    EXPECT_EQ(axisLine.attribute("stroke-width").as_double(), 3);
+}
+
+TEST_F(ChartRendererTest, SidesThatDifferGetALineEach) {
+    Load("a,b\n1,2\n");
+    m_style.view.SetBorderWidth(0, StyledBox::SideAll);
+    m_style.view.SetBorderWidth(4, StyledBox::SideBottom);
+    m_style.view.SetBorderStyle(BorderStyleSolid, StyledBox::SideAll);
+    m_style.view.SetBorderColor(s_red, StyledBox::SideAll);
+    Render(Input(MarkKind::Point, "a", "b"));
+    pugi::xpath_node_set const borders = Select("//line[@class='border']");
+    ASSERT_EQ(borders.size(), 1u);
+    EXPECT_EQ(borders[0].node().attribute("y1").as_double(), 398);
+    EXPECT_FALSE(One("//rect[@class='view-box']").attribute("stroke"));
+}
+
+TEST_F(ChartRendererTest, OneStyleValueChangesOnlyItsPart) {
+    Load("a,b,c\n1,2,x\n3,4,y\n");
+    ChartInput const input = Input(MarkKind::Point, "a", "b", "c");
+    Render(input);
+    std::string const before = m_svg;
+    m_style.legendEntry.color = s_red;
+    Render(input);
+    std::string const after = m_svg;
+    // Line by line, only the legend entries differ.
+    auto const lines = [](std::string const &text) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            out.push_back(text.substr(start, end - start));
+        return out;
+    };
+    std::vector<std::string> const a = lines(before);
+    std::vector<std::string> const b = lines(after);
+    ASSERT_EQ(a.size(), b.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        ++changed;
+        EXPECT_NE(b[i].find("legend-entry"), std::string::npos) << b[i];
+        EXPECT_NE(b[i].find(Hex(s_red)), std::string::npos) << b[i];
+    }
+    EXPECT_EQ(changed, 2);
+}
+
+TEST_F(ChartRendererTest, TextIsEscapedAndTitled) {
+    Load("\"a<b\",n,\"c&d\"\n\"x \"\"y\"\"\",1,\"<tag>\"\nz,2,q\n");
+    m_style.titleText = "Sales & <profit>";
+    Render(Input(MarkKind::Bar, "a<b", "n", "c&d"));
+    EXPECT_STREQ(One("//text[@class='title']").text().as_string(), "Sales & <profit>");
+    EXPECT_STREQ(Select("//g[@class='axis x']/text[@class='tick-label']")[0].node().text().as_string(), "x \"y\"");
+    EXPECT_STREQ(Select("//text[@class='legend-entry']")[0].node().text().as_string(), "<tag>");
+    EXPECT_STREQ(One("//g[@class='axis x']/text[@class='axis-title']").text().as_string(), "a<b");
+}
+
+TEST_F(ChartRendererTest, EmptyTitlesAreLeftOut) {
+    Load("a,b\n1,2\n");
+    m_style.titleText = "";
+    m_style.x.titleText = "";
+    ChartInput input = Input(MarkKind::Point, "a", "b");
+    input.defaultTitle = "b by a";
+    Render(input);
+    EXPECT_EQ(Select("//text[@class='title']").size(), 0u);
+    EXPECT_EQ(Select("//g[@class='axis x']/text[@class='axis-title']").size(), 0u);
+    EXPECT_EQ(Select("//g[@class='axis y']/text[@class='axis-title']").size(), 1u);
+}
+
+TEST_F(ChartRendererTest, DateAxesShowDates) {
+    Load("day,v\n2024-01-01,1\n2024-06-30,2\n");
+    Render(Input(MarkKind::Line, "day", "v"));
+    pugi::xpath_node_set const labels = Select("//g[@class='axis x']/text[@class='tick-label']");
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_STREQ(labels[0].node().text().as_string(), "Jan 2024");
+}
+
+TEST_F(ChartRendererTest, RefusesFieldsThatDoNotFitTheMark) {
+    Load("word,n,d,other\nx,1,2024-01-01,a\ny,2,2024-01-02,b\n");
+    struct Case {
+        char const *name;
+        MarkKind mark;
+        char const *x;
+        char const *y;
+        char const *color;
+        bool size;
+        char const *message;
+    };
+    std::vector<Case> const cases = {
+        {"text bar height", MarkKind::Bar, "n", "word", nullptr, false,
+         "the field \"word\" is text; bar marks need a number field for --y"},
+        {"date line height", MarkKind::Line, "n", "d", nullptr, false,
+         "the field \"d\" is date; line marks need a number field for --y"},
+        {"text against text", MarkKind::Point, "other", "word", nullptr, false,
+         "the field \"word\" is text; point marks need a number or date field for --x or --y"},
+        {"number colour for lines", MarkKind::Line, "d", "n", "n", false,
+         "the field \"n\" is number; line marks take a text field for --color (one line per value)"},
+        {"size for bars", MarkKind::Bar, "word", "n", nullptr, true,
+         "the field \"n\" is number; bar marks take no --size field (use the line-size or column-width properties)"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartInput input = Input(c.mark, c.x, c.y);
+        input.color = c.color ? m_table.Find(c.color) : nullptr;
+        input.size = c.size ? m_table.Find("n") : nullptr;
+        try {
+            CheckChartInput(input);
+            ADD_FAILURE() << "accepted";
+        } catch (ChartInputError const &error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
+TEST(ChartRenderer, MeasuresTextWithOneTableOfAdvances) {
+    // Printable ASCII by its own advance, any other code point by the average one.
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("il", 10, false), 4.44);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("MW", 10, false), 17.77);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("\xC3\xA9\xE6\x9D\xB1", 10, false), 11.6);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("MW", 10, true), 17.77 * 1.05);
+    EXPECT_EQ(MeasureTextWidth("", 10, false), 0);
+    EXPECT_EQ(MarkKindFromWord("bar"), MarkKind::Bar);
+    EXPECT_FALSE(MarkKindFromWord("Bar"));
+    EXPECT_STREQ(MarkKindWord(MarkKind::Point), "point");
+}
+
+} // namespace
+} // namespace lumstylemodel::chart

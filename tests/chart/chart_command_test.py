@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Runs `lumstyle chart` as a process, one case per call:
+
+    chart_command_test.py LUMSTYLE EXAMPLES_DIR CASE
+
+and checks its exit status, its messages, the SVG it writes (read back as
+XML: marks, legend, ticks) and that a failure leaves no file behind.
+"""
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def run(tool, *arguments):
+    # Output not on a terminal is 80 columns wide unless COLUMNS says otherwise.
+    environment = {name: value for name, value in os.environ.items() if name != "COLUMNS"}
+    done = subprocess.run([tool, "chart", *arguments], capture_output=True, text=True, timeout=120, env=environment)
+    return done.returncode, done.stdout, done.stderr
+
+
+def marks(svg_path, tag):
+    root = ElementTree.parse(svg_path).getroot()
+    group = next(g for g in root.iter(SVG + "g") if g.get("class") == "marks")
+    return [e for e in group if e.tag == SVG + tag and e.get("class") == "mark"]
+
+
+def by_class(svg_path, tag, cls):
+    root = ElementTree.parse(svg_path).getroot()
+    return [e for e in root.iter(SVG + tag) if e.get("class") == cls]
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def main():
+    tool, examples, case = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+    data = str(examples / "sales.csv")
+    light = str(examples / "light.styles.json")
+    dark = str(examples / "dark.styles.json")
+    work = pathlib.Path(tempfile.mkdtemp(prefix="chart-test-"))
+    out = work / "chart.svg"
+
+    def fails(arguments, message, files=None):
+        for name, text in (files or {}).items():
+            (work / name).write_text(text)
+        out.write_text("old")
+        code, stdout, stderr = run(tool, *arguments, "--out", str(out))
+        expect(code == 2, f"exit status {code}, expected 2; stderr: {stderr}")
+        expect(message in stderr, f"stderr lacks {message!r}: {stderr}")
+        expect(out.read_text() == "old", "the output file was changed by a failed run")
+        expect(not [p for p in work.iterdir() if p.name.startswith("chart.svg") and p != out],
+               "a temporary file was left behind")
+
+    line = ["--data", data, "--sheet", light, "--mark", "line", "--x", "month", "--y", "sales", "--color", "region"]
+    if case == "line":
+        code, _, stderr = run(tool, *line, "--out", str(out))
+        expect(code == 0, stderr)
+        expect(len(marks(out, "path")) == 4, "one line per region")
+        expect([t.text for t in by_class(out, "text", "legend-entry")] == ["North", "South", "East", "West"],
+               "legend entries in order of appearance")
+        title = by_class(out, "text", "title")
+        expect(len(title) == 1 and title[0].text == "sales by month", "the automatic title")
+    elif case == "bar":
+        code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--mark", "bar", "--x", "region", "--y",
+                              "sales", "--color", "region", "--out", str(out))
+        expect(code == 0, stderr)
+        bars = marks(out, "rect")
+        expect(len(bars) == 96, f"{len(bars)} bars, expected one per row")
+        expect(by_class(out, "rect", "pane-box")[0].get("rx") == "10", "the dark sheet rounds the pane")
+        expect(by_class(out, "text", "title")[0].text == "sales by region", "the automatic title: the sheet sets none")
+    elif case == "points":
+        code, _, stderr = run(tool, "--data", data, "--sheet", light, "--x", "sales", "--y", "profit", "--color",
+                              "profit", "--size", "orders", "--out", str(out))
+        expect(code == 0, stderr)
+        points = marks(out, "use")
+        expect(len(points) == 96, f"{len(points)} points")
+        expect(len({p.get("href") for p in points}) > 10, "sizes follow orders: a circle per radius")
+        expect(by_class(out, "rect", "legend-ramp"), "a ramp legend for a number colour field")
+    elif case == "dark_ticks":
+        code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--mark", "line", "--x", "month", "--y", "sales",
+                              "--color", "region", "--out", str(out))
+        expect(code == 0, stderr)
+        root = ElementTree.parse(out).getroot()
+        axis = next(g for g in root.iter(SVG + "g") if g.get("class") == "axis y")
+        labels = [t.text for t in axis if t.get("class") == "tick-label"]
+        expect(labels == ["0", "50", "100", "150", "200"], f"y ticks every 50 from the axis encoding: {labels}")
+    elif case == "explain":
+        code, stdout, stderr = run(tool, *line, "--explain")
+        expect(code == 0, stderr)
+        # Cells wrap to fit 80 columns: look for words across line ends.
+        expect(max(len(line) for line in stdout.splitlines()) <= 80, "lines fit 80 columns when not a terminal")
+        words = " ".join(stdout.split())
+        expect(light + "#/layers/0/rules/" in "".join(stdout.split()), "rules are named by their JSON pointer")
+        expect("(chart default)" in words, "values without a rule are marked")
+        expect("palette-color encoding" in words, "the colour encoding is named")
+        expect("mark [region] type 1" in words, "the marks' query names the colour field")
+    elif case == "verbose_timings":
+        code, _, stderr = run(tool, *line, "--verbose", "--timings", "--out", str(out))
+        expect(code == 0, stderr)
+        for text in ("96 rows", "month: date", "region: text", "sales: number", "resolution", "column operations",
+                     "output"):
+            expect(text in stderr, f"stderr lacks {text!r}: {stderr}")
+    elif case == "png":
+        # By the name of --out, or by --format whatever the name.
+        for arguments, path in (([], work / "chart.png"), (["--format", "png", "--width", "300"], work / "chart.img")):
+            code, _, stderr = run(tool, *line, *arguments, "--out", str(path))
+            expect(code == 0, stderr)
+            data_bytes = path.read_bytes()
+            expect(data_bytes[:8] == b"\x89PNG\r\n\x1a\n", f"{path.name} is no PNG")
+            width, height = int.from_bytes(data_bytes[16:20], "big"), int.from_bytes(data_bytes[20:24], "big")
+            expected = (300 if arguments else 640, 400)
+            expect((width, height) == expected, f"{path.name}: {width}x{height}, expected {expected}")
+    elif case == "default_sheet":
+        # No --sheet: the built-in default sheet; its rules for any field serve --color and --size.
+        code, _, stderr = run(tool, "--data", data, "--x", "sales", "--y", "profit", "--color", "region", "--size",
+                              "orders", "--out", str(out))
+        expect(code == 0, stderr)
+        expect(stderr == "", f"nothing to report: {stderr}")
+        points = marks(out, "use")
+        expect(len(points) == 96, f"{len(points)} points")
+        expect(len({p.get("href") for p in points}) > 10, "sizes follow orders")
+        expect(len({p.get("fill") for p in points}) == 4, "one colour per region")
+        expect([t.text for t in by_class(out, "text", "legend-entry")] == ["North", "South", "East", "West"],
+               "the regions in the legend")
+    elif case == "title":
+        for arguments, expected in ((["--title", "Profit & sales"], ["Profit & sales"]), (["--title", ""], [])):
+            code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--x", "sales", "--y", "profit",
+                                  *arguments, "--out", str(out))
+            expect(code == 0, stderr)
+            titles = [t.text for t in by_class(out, "text", "title")]
+            expect(titles == expected, f"titles {titles}, expected {expected}")
+    elif case == "unserved_binding":
+        # A sheet that numbers the properties its own way is used alone; it sizes nothing by a field.
+        sheet = ('{"format": "lumstylemodel/style-sheet", "version": 1,'
+                 ' "properties": {"mark-color": 700, "mark-size": 701},'
+                 ' "layers": [{"name": "t", "level": 0, "rules": [{"element": "mark", "property": "mark-color",'
+                 ' "color": "#112233"}]}]}')
+        (work / "own.json").write_text(sheet)
+        code, _, stderr = run(tool, "--data", data, "--sheet", str(work / "own.json"), "--x", "sales", "--y",
+                              "profit", "--size", "orders", "--out", str(out))
+        expect(code == 0, stderr)
+        expect("numbers the chart's properties differently" in stderr, stderr)
+        expect("--size orders: no rule of the sheet sizes the marks by a field" in stderr, stderr)
+        expect({p.get("fill") for p in marks(out, "use")} == {"#112233"}, "the sheet's colour")
+    elif case == "properties":
+        code, stdout, stderr = run(tool, "--properties")
+        expect(code == 0, stderr)
+        expect("mark-color" in stdout and "axis-ticks" in stdout, stdout)
+    elif case == "unknown_field":
+        fails(["--data", data, "--sheet", light, "--x", "month", "--y", "salse"],
+              'has no field "salse" (did you mean sales?)')
+    elif case == "empty_csv":
+        fails(["--data", str(work / "empty.csv"), "--sheet", light, "--x", "a", "--y", "b"],
+              "the document is empty", {"empty.csv": ""})
+    elif case == "ragged_csv":
+        fails(["--data", str(work / "ragged.csv"), "--sheet", light, "--x", "a", "--y", "b"],
+              "ragged.csv: row 3, column 3 (line 3): the row has 2 fields and the header 3",
+              {"ragged.csv": "a,b,c\n1,2,3\n4,5\n"})
+    elif case == "wrong_type":
+        fails(["--data", data, "--sheet", light, "--mark", "bar", "--x", "month", "--y", "region"],
+              'the field "region" is text; bar marks need a number field for --y')
+    elif case == "no_chart_rules":
+        sheet = ('{"format": "lumstylemodel/style-sheet", "version": 1, "properties": {"opacity": 64},'
+                 ' "layers": [{"name": "t", "level": 0, "rules": [{"element": 4, "property": "opacity",'
+                 ' "float": 0.5}]}]}')
+        fails(["--data", data, "--sheet", str(work / "other.json"), "--x", "month", "--y", "sales"],
+              "has no rule for any property the chart asks for", {"other.json": sheet})
+    elif case == "bad_sheet":
+        fails(["--data", data, "--sheet", str(work / "bad.json"), "--x", "month", "--y", "sales"],
+              "bad.json:1:", {"bad.json": "{\"format\": 3}"})
+    else:
+        raise SystemExit(f"unknown case {case}")
+    print(f"{case}: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
