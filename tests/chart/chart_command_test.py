@@ -16,9 +16,11 @@ import xml.etree.ElementTree as ElementTree
 SVG = "{http://www.w3.org/2000/svg}"
 
 
-def run(tool, *arguments):
+def run(tool, *arguments, columns=None):
     # Output not on a terminal is 80 columns wide unless COLUMNS says otherwise.
     environment = {name: value for name, value in os.environ.items() if name != "COLUMNS"}
+    if columns:
+        environment["COLUMNS"] = str(columns)
     done = subprocess.run([tool, "chart", *arguments], capture_output=True, text=True, timeout=120, env=environment)
     return done.returncode, done.stdout, done.stderr
 
@@ -94,13 +96,14 @@ def main():
     elif case == "explain":
         code, stdout, stderr = run(tool, *line, "--explain")
         expect(code == 0, stderr)
-        # Cells wrap to fit 80 columns: look for words across line ends.
-        expect(max(len(line) for line in stdout.splitlines()) <= 80, "lines fit 80 columns when not a terminal")
-        words = " ".join(stdout.split())
-        expect(light + "#/layers/0/rules/" in "".join(stdout.split()), "rules are named by their JSON pointer")
-        expect("(chart default)" in words, "values without a rule are marked")
-        expect("palette-color encoding" in words, "the colour encoding is named")
-        expect("mark [region] type 1" in words, "the marks' query names the colour field")
+        expect(max(len(text) for text in stdout.splitlines()) <= 80, "lines fit 80 columns when not a terminal")
+        # Wide enough that no cell wraps.
+        code, stdout, stderr = run(tool, *line, "--explain", columns=400)
+        expect(code == 0, stderr)
+        expect(light + "#/layers/0/rules/" in stdout, "rules are named by their JSON pointer")
+        expect("(chart default)" in stdout, "values without a rule are marked")
+        expect("palette-color encoding" in stdout, "the colour encoding is named")
+        expect("mark [region] type 1" in stdout, "the marks' query names the colour field")
     elif case == "verbose_timings":
         code, _, stderr = run(tool, *line, "--verbose", "--timings", "--out", str(out))
         expect(code == 0, stderr)
