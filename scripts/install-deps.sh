@@ -11,13 +11,12 @@ packages=(
   libpugixml-dev libcairo2-dev
   # The theme tests render exported themes with matplotlib and with Vega.
   python3-matplotlib nodejs npm
+  # The Python package (python/): its build, its tests and their peers.
+  python3-dev pybind11-dev python3-numpy python3-pytest python3-matplotlib python3-pandas
+  python3-altair python3-dask python3-distributed
 )
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)
-fi
-# The Python peers of bench/compare_peers.sh (optional).
-if [ "${LUMSTYLEMODEL_WITH_PYTHON_PEERS:-0}" = 1 ]; then
-  packages+=(python3-matplotlib python3-numpy)
 fi
 
 missing=()
