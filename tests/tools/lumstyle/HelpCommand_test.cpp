@@ -19,7 +19,8 @@ using lumstyle::testing::ScratchFolder;
 
 std::vector<std::string> const s_commands = {"resolve", "explain", "palettes", "palette", "ramp",
                                              "defaults", "gallery", "words",   "encode",  "decode",
-                                             "check",   "fmt",     "demo",     "chart",   "help"};
+                                             "check",   "fmt",     "demo",     "chart",   "export",
+                                             "import",  "help"};
 
 // The command lines of the examples of a help text (from its "EXAMPLES" or
 // "Example" heading on): lines that start with "lumstyle " after the indent,
