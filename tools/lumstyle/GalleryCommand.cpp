@@ -19,6 +19,7 @@ char const *const s_defaultSvgFile = "palette-gallery.svg";
 struct GalleryOptions {
     std::string outFile;
     std::string format;
+    bool force = false;
     int theme = StyleTheme4;
     PaletteSources sources;
 };
@@ -49,7 +50,7 @@ ExitCode RunGallery(GalleryOptions const &options, std::ostream &out) {
     std::string const file = options.outFile.empty()
                                  ? (format == GalleryFormat::Svg ? s_defaultSvgFile : s_defaultHtmlFile)
                                  : options.outFile;
-    WriteFileAtomically(file, page);
+    WriteFileAtomically(file, page, {.replaceWriteProtected = options.force});
     // The user named no file, so say which one was written.
     if (options.outFile.empty())
         out << "wrote " << file << " (" << (format == GalleryFormat::Svg ? "SVG" : "HTML") << ", "
@@ -76,6 +77,7 @@ void RegisterGalleryCommand(Tool &tool) {
                         "Write the page to this file (atomically; default palette-gallery.html), or - for stdout")
         ->option_text("FILE")
         ->check(RefuseEmpty);
+    command->add_flag("--force", options->force, "Replace the --out file even when it is write-protected");
     command->add_option("--format", options->format, "html or svg; by default svg for a FILE ending in .svg, else html")
         ->check(CLI::IsMember({"html", "svg"}))
         ->option_text("FORMAT");
