@@ -178,6 +178,28 @@ def main():
     elif case == "bad_sheet":
         fails(["--data", data, "--sheet", str(work / "bad.json"), "--x", "month", "--y", "sales"],
               "bad.json:1:", {"bad.json": "{\"format\": 3}"})
+    elif case == "nan_options":
+        # NaN compares false with any bound, so a plain range check lets it through.
+        for option in ("--width", "--height"):
+            for value in ("nan", "NaN", "-nan", "inf", "0", "-5", "1e9", "abc", ""):
+                fails([*line, option, value], f"{option}: expected a number from 100 to 20000")
+    elif case == "limit_notes":
+        (work / "big.csv").write_text("a,b\nx,1e308\nx,1e308\ny,5\n")
+        code, _, stderr = run(tool, "--data", str(work / "big.csv"), "--sheet", light, "--mark", "bar", "--x", "a",
+                              "--y", "b", "--out", str(out))
+        expect(code == 0, stderr)
+        expect("lumstyle chart: note: 1 stack of bars add up past the largest number (1.8e308) and is drawn to it"
+               in stderr, stderr)
+        sheet = ('{"format": "lumstylemodel/style-sheet", "version": 1, "properties": {"axis-ticks": 140},'
+                 ' "layers": [{"name": "t", "level": 0, "rules": [{"element": "axis", "fieldScope": 2,'
+                 ' "property": "axis-ticks", "encoding": {"kind": "axis", "rangeStart": {"real": 0},'
+                 ' "rangeEnd": {"real": 1e18}}}]}]}')
+        (work / "wide.json").write_text(sheet)
+        code, _, stderr = run(tool, "--data", data, "--sheet", str(work / "wide.json"), "--mark", "line", "--x",
+                              "month", "--y", "sales", "--out", str(out))
+        expect(code == 0, stderr)
+        expect("note: the month axis's fixed range reaches past the dates a chart shows; it is drawn from Jan 1 1970"
+               " to Dec 31 9999" in stderr, stderr)
     else:
         raise SystemExit(f"unknown case {case}")
     print(f"{case}: 1 passed, 0 failed")

@@ -29,6 +29,10 @@ namespace {
 
 using namespace lumstylemodel::chart;
 
+// The sides --width and --height accept, pixels.
+constexpr double s_smallestChartSide = 100;
+constexpr double s_largestChartSide = 20000;
+
 struct ChartOptions {
     std::string dataFile;
     std::string sheetFile;
@@ -203,6 +207,8 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     } catch (RenderError const &error) {
         FailBadInput(error.what());
     }
+    for (std::string const &note : chart.scene.notes)
+        std::cerr << "lumstyle chart: note: " << Printable(note) << "\n";
     std::string const &written = request.output == ChartOutput::Png ? chart.png : chart.svg;
     if (options.explain)
         PrintExplanation(out, chart.records, loaded);
@@ -275,10 +281,10 @@ void RegisterChartCommand(Tool &tool) {
     command->add_option("--color", options->color, "The field that colours the marks")->option_text("FIELD");
     command->add_option("--size", options->size, "The field that sizes point marks")->option_text("FIELD");
     command->add_option("--width", options->width, "Width of the chart in pixels (default 640)")
-        ->check(CLI::Range(100.0, 20000.0))
+        ->check(NumberFrom(s_smallestChartSide, s_largestChartSide))
         ->option_text("PX");
     command->add_option("--height", options->height, "Height of the chart in pixels (default 400)")
-        ->check(CLI::Range(100.0, 20000.0))
+        ->check(NumberFrom(s_smallestChartSide, s_largestChartSide))
         ->option_text("PX");
     command->add_option("--out", options->outFile,
                         "Write the chart to this file (atomically); - for stdout. A name ending in .png writes a PNG")
