@@ -6,6 +6,7 @@
 and checks its exit status, its messages, the SVG it writes (read back as
 XML: marks, legend, ticks) and that a failure leaves no file behind.
 """
+import os
 import pathlib
 import random
 import subprocess
@@ -16,8 +17,12 @@ import xml.etree.ElementTree as ElementTree
 SVG = "{http://www.w3.org/2000/svg}"
 
 
-def run(tool, *arguments):
-    done = subprocess.run([tool, "chart", *arguments], capture_output=True, text=True, timeout=120)
+def run(tool, *arguments, columns=None):
+    # Output not on a terminal is 80 columns wide unless COLUMNS says otherwise.
+    environment = {name: value for name, value in os.environ.items() if name != "COLUMNS"}
+    if columns:
+        environment["COLUMNS"] = str(columns)
+    done = subprocess.run([tool, "chart", *arguments], capture_output=True, text=True, timeout=120, env=environment)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -91,6 +96,10 @@ def main():
         expect(labels == ["0", "50", "100", "150", "200"], f"y ticks every 50 from the axis encoding: {labels}")
     elif case == "explain":
         code, stdout, stderr = run(tool, *line, "--explain")
+        expect(code == 0, stderr)
+        expect(max(len(text) for text in stdout.splitlines()) <= 80, "lines fit 80 columns when not a terminal")
+        # Wide enough that no cell wraps.
+        code, stdout, stderr = run(tool, *line, "--explain", columns=400)
         expect(code == 0, stderr)
         expect(light + "#/layers/0/rules/" in stdout, "rules are named by their JSON pointer")
         expect("(chart default)" in stdout, "values without a rule are marked")

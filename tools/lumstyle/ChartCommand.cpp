@@ -85,25 +85,38 @@ void PrintProperties(std::ostream &out) {
 }
 
 void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &records, ChartSheet const &loaded) {
-    TextTable table({"PART", "PROPERTY", "QUERY", "RULE", "VALUE"});
+    // The records are grouped by part and query, so the rows keep to the
+    // terminal's width.
+    PrintWrapped(out, "Each part of the chart, its query, and for each property the rule that answered it: its "
+                      "document and JSON pointer, layer and level, and how many other applying rules it beat (with "
+                      "the step that decided against the best of them); \"none\" when the chart's own fallback "
+                      "applies.");
+    std::string group;
+    TextTable table;
     for (StyleQueryRecord const &record : records) {
+        std::string const heading =
+            record.part + " \u00B7 query " + lumstylemodel::chart::DescribeQuery(record.query);
+        if (heading != group) {
+            table.Print(out, "  ");
+            table = TextTable();
+            out << '\n';
+            PrintWrapped(out, heading);
+            group = heading;
+        }
         std::string rule = "none";
         if (record.position) {
             StyleRulePosition const &at = *record.position;
-            rule = loaded.DescribeRule(at.layer, at.rule) + " (layer " +
-                   loaded.sheet->GetLayerName(at.layer).ToUtf8() + ", level " +
-                   std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
+            rule = loaded.DescribeRule(at.layer, at.rule) + " (" + loaded.sheet->GetLayerName(at.layer).ToUtf8() +
+                   " " + std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
             if (record.candidates > 1) {
-                rule += ", beat " + std::to_string(record.candidates - 1) + " other" +
-                        (record.candidates > 2 ? "s" : "");
+                rule += ", beat " + std::to_string(record.candidates - 1);
                 if (record.runnerUpLostAt)
                     rule += std::string(" at ") + StyleExplain::GetWord(*record.runnerUpLostAt);
             }
         }
-        table.AddRow({record.part, std::string(GetChartPropertyInfo(record.property).word),
-                      lumstylemodel::chart::DescribeQuery(record.query), rule, record.value});
+        table.AddRow({std::string(GetChartPropertyInfo(record.property).word), rule, record.value});
     }
-    table.Print(out);
+    table.Print(out, "  ");
 }
 
 // --format, else the extension of --out (".png" draws a PNG), else SVG.
