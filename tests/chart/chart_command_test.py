@@ -121,8 +121,12 @@ def main():
         expect(len(points) == 96, f"{len(points)} points")
         expect(len({p.get("href") for p in points}) > 10, "sizes follow orders")
         expect(len({p.get("fill") for p in points}) == 4, "one colour per region")
-        expect([t.text for t in by_class(out, "text", "legend-entry")] == ["North", "South", "East", "West"],
-               "the regions in the legend")
+        root = ElementTree.parse(out).getroot()
+        legends = {g.get("class"): g for g in root.iter(SVG + "g") if "legend" in (g.get("class") or "")}
+        entries = [t.text for t in legends["legend"] if t.get("class") == "legend-entry"]
+        expect(entries == ["North", "South", "East", "West"], f"the regions in the colour legend: {entries}")
+        sizes = [t.text for t in legends["size-legend"] if t.get("class") == "legend-entry"]
+        expect(sizes and all(int(v) % 100 == 0 for v in sizes), f"round orders in the size legend: {sizes}")
     elif case == "title":
         for arguments, expected in ((["--title", "Profit & sales"], ["Profit & sales"]), (["--title", ""], [])):
             code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--x", "sales", "--y", "profit",

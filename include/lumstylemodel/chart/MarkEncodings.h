@@ -51,7 +51,7 @@ public:
 };
 
 struct LUMSTYLEMODEL_CHART_API Legend {
-    enum class Kind { None, Categories, Ramp };
+    enum class Kind { None, Categories, Ramp, Sizes };
     Kind kind = Kind::None;
     std::string title;
     // Categories: one label and colour per category. Ramp: colours evenly
@@ -60,6 +60,11 @@ struct LUMSTYLEMODEL_CHART_API Legend {
     std::vector<ColorObject> colors;
     Interval domain;
     bool dates = false;
+    // Categories: how many colours the palette has; categories beyond them
+    // take its colours again from the first (0: no palette, one colour).
+    std::size_t paletteColors = 0;
+    // Sizes: one label and mark area (square pixels) per entry.
+    std::vector<double> sizes;
 };
 
 struct LUMSTYLEMODEL_CHART_API MarkColors {
@@ -93,6 +98,12 @@ LUMSTYLEMODEL_CHART_API std::vector<double> EncodeSizes(SizeInputs const &inputs
 
 // The categories of a text column in order of first appearance, and the
 // index of each row's category (blank fields are a category of their own).
+// The size legend of a size field: for a number or date field, round values
+// across its extent with the areas the rows have there (interpolated between
+// rows); for a text field, each category with its area. No legend when every
+// row has the same size.
+LUMSTYLEMODEL_CHART_API Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes);
+
 LUMSTYLEMODEL_CHART_API std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow);
 
 } // namespace lumstylemodel::chart
