@@ -55,7 +55,7 @@ if command -v node >/dev/null && [[ -d bench/node/node_modules/d3-scale ]]; then
   echo "running the d3 peers ..."
   node bench/node/d3_scales.mjs >"$results/d3.json"
 else
-  echo "skipped: d3 (install nodejs and npm: LUMSTYLEMODEL_WITH_NODE=1 scripts/install-deps.sh)"
+  echo "skipped: d3 (install nodejs and npm: scripts/install-deps.sh)"
   echo '{}' >"$results/d3.json"
 fi
 
@@ -105,6 +105,10 @@ section("Colour by position, 256 colours (viridis)", "ColorsAtPositions, 256 col
             ("matplotlib viridis(bytes=True)", python.get("matplotlib_viridis_bytes")),
             ("d3 scaleSequential(interpolateViridis)", d3.get("scaleSequential_interpolateViridis")),
             ("Boost.Math viridis + to_8bit_rgba", ours["BM_BoostViridis"]),
+        ])
+section("Colour by position, 1,024 colours (viridis sampled four times as finely)",
+        "ColorsAtPositions, 1,024 colours", ours["BM_ColorsAtPositions/1024"], [
+            ("matplotlib viridis.resampled(1024)(bytes=True)", python.get("matplotlib_viridis_1024_bytes")),
         ])
 section("Categorical colour, 10,000,000 marks over 1,000 keys", "GatherByCode", ours["BM_CategoricalGather"], [
             ("d3 scaleOrdinal", d3.get("scaleOrdinal_1000_keys")),
