@@ -105,6 +105,7 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
                                " colours in the palette, so the colours repeat: category n takes colour n mod " +
                                std::to_string(input.legend.paletteColors));
     result.timings.layout = Time([&] { result.scene = LayoutChart(input, style, request.dimensions); });
+    result.notes.insert(result.notes.end(), result.scene.notes.begin(), result.scene.notes.end());
     result.scene.records = styler.GetRecords();
     result.records = result.scene.records;
     result.timings.output = Time([&] {
