@@ -18,6 +18,8 @@ void RegisterDocumentCommands(Tool &tool);
 void RegisterResolveCommands(Tool &tool);
 // chart
 void RegisterChartCommand(Tool &tool);
+// serve
+void RegisterServeCommand(Tool &tool);
 // demo
 void RegisterDemoCommand(Tool &tool);
 // help (the manual, built from the commands registered before it)

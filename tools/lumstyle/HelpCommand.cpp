@@ -62,6 +62,8 @@ Items const s_examples = {
     {"lumstyle gallery --out gallery.html", "the palette gallery page"},
     {"lumstyle check examples/documents/*.json", "validates documents; errors name the file, line, column and JSON pointer"},
     {"lumstyle fmt --write chart.styles.json", "rewrites a document in canonical form"},
+    {"lumstyle serve --sheet examples/charts/light.styles.json --data examples/charts/sales.csv --x month --y sales",
+     "the live style inspector in the browser"},
     {"lumstyle demo", "all of it on the example documents"},
 };
 
