@@ -106,6 +106,10 @@ section("Colour by position, 256 colours (viridis)", "ColorsAtPositions, 256 col
             ("d3 scaleSequential(interpolateViridis)", d3.get("scaleSequential_interpolateViridis")),
             ("Boost.Math viridis + to_8bit_rgba", ours["BM_BoostViridis"]),
         ])
+section("Colour by position, 1,024 colours (viridis sampled four times as finely)",
+        "ColorsAtPositions, 1,024 colours", ours["BM_ColorsAtPositions/1024"], [
+            ("matplotlib viridis.resampled(1024)(bytes=True)", python.get("matplotlib_viridis_1024_bytes")),
+        ])
 section("Categorical colour, 10,000,000 marks over 1,000 keys", "GatherByCode", ours["BM_CategoricalGather"], [
             ("d3 scaleOrdinal", d3.get("scaleOrdinal_1000_keys")),
             ("numpy.take from a lookup table (the limit)", python.get("numpy_take_1000_keys")),

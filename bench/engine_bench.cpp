@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
@@ -255,6 +256,29 @@ void BM_EditThenResolve(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The inspector's edit: one rule changed in place (a new colour), then the
+// chart's 400 distinct queries answered again; the answers of the other
+// properties stay cached, those of the edited property are searched anew.
+void BM_EditThenResolveChart(benchmark::State &state) {
+    Workload const &workload = TheWorkload(static_cast<int>(state.range(0)));
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>(*workload.sheet);
+    StyleResolver resolver(*sheet);
+    std::span<Query const> const chart(workload.queries.data(), 400);
+    for (auto const &[query, property] : chart)
+        resolver.ResolveRule(query, property);
+    std::size_t const layer = 3, rule = sheet->GetRuleCount(layer) / 2;
+    RefCntPtr<Attribute const> const original = sheet->GetRule(layer, rule);
+    int value = 0;
+    for (auto _ : state) {
+        RefCntPtr<Attribute> edited(original->Clone());
+        static_cast<Format &>(*edited).SetInt(++value);
+        sheet->ReplaceRule(layer, rule, std::move(edited));
+        for (auto const &[query, property] : chart)
+            benchmark::DoNotOptimize(resolver.ResolveRule(query, property));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Each thread resolves every query with its own resolver, as rendering threads do.
 // Resolve hands out shared references, so threads that get the same rules
 // share its count; ResolveRule does not touch the rule.
@@ -343,6 +367,11 @@ int main(int argc, char **argv) {
         ->Arg(2000)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Edit/add_resolve_remove", BM_EditThenResolve)
+        ->Arg(2000)
+        ->Arg(20000)
+        ->Arg(200000)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Edit/replace_resolve_chart", BM_EditThenResolveChart)
         ->Arg(2000)
         ->Arg(20000)
         ->Arg(200000)

@@ -51,6 +51,8 @@ def main():
         viridis = matplotlib.colormaps["viridis"]
         ramp = LinearSegmentedColormap.from_list("catalog23", RAMP23)
         result["matplotlib_viridis_bytes"] = median_ns(lambda: viridis(positions, bytes=True), 7, MARKS)
+        viridis1024 = viridis.resampled(1024)
+        result["matplotlib_viridis_1024_bytes"] = median_ns(lambda: viridis1024(positions, bytes=True), 7, MARKS)
         result["matplotlib_from_list_23_bytes"] = median_ns(lambda: ramp(positions, bytes=True), 7, MARKS)
     else:
         print("matplotlib is not installed: its timings are skipped", file=sys.stderr)

@@ -70,8 +70,30 @@ LumoraColorPalette const &Viridis256() {
     return palette;
 }
 
+// 1,024 colours: Boost.Math's viridis sampled four times as finely, as
+// matplotlib's viridis.resampled(1024) samples its own.
+LumoraColorPalette const &Viridis1024() {
+    static LumoraColorPalette const palette = [] {
+        LumoraColorPalette p;
+        for (int i = 0; i < 1024; ++i) {
+            auto const rgb = boost::math::tools::viridis(static_cast<float>(i) / 1023.f);
+            auto const bytes = boost::math::tools::to_8bit_rgba(rgb);
+            p.AddColor(ColorObject(bytes[0], bytes[1], bytes[2]));
+        }
+        return p;
+    }();
+    return palette;
+}
+
 LumoraColorPalette const &RampOf(benchmark::State const &state) {
-    return state.range(0) == 256 ? Viridis256() : Ramp23();
+    switch (state.range(0)) {
+    case 256:
+        return Viridis256();
+    case 1024:
+        return Viridis1024();
+    default:
+        return Ramp23();
+    }
 }
 
 void SetMarks(benchmark::State &state, std::size_t marks) {
@@ -88,7 +110,7 @@ void BM_ColorsAtPositions(benchmark::State &state) {
     SetMarks(state, s_marks);
     state.SetLabel(ColumnInstructionSet());
 }
-BENCHMARK(BM_ColorsAtPositions)->Arg(23)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColorsAtPositions)->Arg(23)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_PackedColorsAtPositions(benchmark::State &state) {
     LumoraColorPalette const &ramp = RampOf(state);
@@ -99,7 +121,7 @@ void BM_PackedColorsAtPositions(benchmark::State &state) {
     }
     SetMarks(state, s_marks);
 }
-BENCHMARK(BM_PackedColorsAtPositions)->Arg(23)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PackedColorsAtPositions)->Arg(23)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 // The single-colour call in a loop, for scale.
 void BM_GetColorNormalizedLoop(benchmark::State &state) {

@@ -1,6 +1,7 @@
 #include <lumstylemodel/chart/Chart.h>
 
 #include <lumstylemodel/chart/MarkEncodings.h>
+#include <lumstylemodel/chart/Renderers.h>
 
 #include <lumstylemodel/ColumnWidthEncoding.h>
 #include <lumstylemodel/Format.h>
@@ -73,6 +74,15 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
         style = styler.ResolveStyle(fields);
         rules = styler.ResolveMarkRules(fields);
     });
+    if (request.title)
+        style.titleText = request.title;
+    if (fields.color && !rules.color)
+        result.notes.push_back("--color " + request.color +
+                               ": no rule of the sheet colours the marks by a field, so the theme's default " +
+                               (fields.color->type == ColumnType::Text ? "palette" : "ramp") + " does");
+    if (fields.size && !rules.size)
+        result.notes.push_back("--size " + request.size +
+                               ": no rule of the sheet sizes the marks by a field, so every mark has the base size");
 
     result.timings.columns = Time([&] {
         MarkColors colors = EncodeColors(
@@ -86,8 +96,15 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
             input.barWidths = BarWidths(rules.width.get(), *fields.x);
     });
 
-    result.timings.output = Time([&] { result.svg = RenderChart(input, style, request.dimensions); });
-    result.records = styler.GetRecords();
+    result.timings.layout = Time([&] { result.scene = LayoutChart(input, style, request.dimensions); });
+    result.scene.records = styler.GetRecords();
+    result.records = result.scene.records;
+    result.timings.output = Time([&] {
+        if (request.output == ChartOutput::Svg)
+            result.svg = WriteSvg(result.scene);
+        else if (request.output == ChartOutput::Png)
+            result.png = WritePng(result.scene, {request.pngScale});
+    });
     return result;
 }
 

@@ -120,26 +120,26 @@ double SmallestGap(Column const &column) {
     return gap;
 }
 
-void DrawAxis(SvgWriter &svg, Axis const &axis, bool horizontal, Rect pane, Rect plot, char const *cls) {
+void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane, Rect plot) {
     AxisStyle const &style = *axis.style;
-    svg.Open("g");
-    svg.Attribute("class", cls);
-    svg.EndOpen();
+    std::string const name = horizontal ? "x" : "y";
+    build.SetGroup("axis " + name, name + " axis line");
     double const edge = horizontal ? pane.Bottom() : pane.x;
     double const out = horizontal ? 1 : -1; // outwards from the pane
     double const tick = style.ticks.showMajor && IsVisible(style.tickMark) ? style.tickLength : 0;
     if (horizontal)
-        DrawLine(svg, pane.x, edge, pane.Right(), edge, style.line, "axis-line");
+        build.Line(pane.x, edge, pane.Right(), edge, style.line, "axis-line");
     else
-        DrawLine(svg, edge, pane.y, edge, pane.Bottom(), style.line, "axis-line");
+        build.Line(edge, pane.y, edge, pane.Bottom(), style.line, "axis-line");
+    build.SetPart(name + " tick marks");
     if (style.ticks.showMinor) {
         for (double const value : axis.minorTicks) {
             double const p = axis.Pixel(value);
             double const half = style.tickLength / 2 * out;
             if (horizontal)
-                DrawLine(svg, p, edge, p, edge + half, style.tickMark, "minor-tick-mark");
+                build.Line(p, edge, p, edge + half, style.tickMark, "minor-tick-mark");
             else
-                DrawLine(svg, edge, p, edge + half, p, style.tickMark, "minor-tick-mark");
+                build.Line(edge, p, edge + half, p, style.tickMark, "minor-tick-mark");
         }
     }
     std::size_t const stride = horizontal ? LabelStride(axis, plot.w) : 1;
@@ -148,52 +148,52 @@ void DrawAxis(SvgWriter &svg, Axis const &axis, bool horizontal, Rect pane, Rect
     for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
         double const p = axis.Pixel(axis.ticks[i]);
         if (style.ticks.showMajor) {
+            build.SetPart(name + " tick marks");
             if (horizontal)
-                DrawLine(svg, p, edge, p, edge + style.tickLength, style.tickMark, "tick-mark");
+                build.Line(p, edge, p, edge + style.tickLength, style.tickMark, "tick-mark");
             else
-                DrawLine(svg, edge, p, edge - style.tickLength, p, style.tickMark, "tick-mark");
+                build.Line(edge, p, edge - style.tickLength, p, style.tickMark, "tick-mark");
         }
         if (i % stride != 0)
             continue;
+        build.SetPart(name + " tick labels");
         double const away = tick + s_gap / 2;
         if (horizontal && turned)
-            DrawText(svg, p + label.fontSize * 0.35, edge + away, axis.labels[i], label, Anchor::End, "tick-label");
+            build.Text(p + label.fontSize * 0.35, edge + away, axis.labels[i], label, TextAnchor::End, "tick-label");
         else if (horizontal)
-            DrawText(svg, p, edge + away + label.fontSize * 0.8, axis.labels[i], label, Anchor::Middle, "tick-label");
+            build.Text(p, edge + away + label.fontSize * 0.8, axis.labels[i], label, TextAnchor::Middle, "tick-label");
         else if (turned)
-            DrawText(svg, edge - away, p, axis.labels[i], label, Anchor::Middle, "tick-label");
+            build.Text(edge - away, p, axis.labels[i], label, TextAnchor::Middle, "tick-label");
         else
-            DrawText(svg, edge - away, p + label.fontSize * 0.35, axis.labels[i], label, Anchor::End, "tick-label");
+            build.Text(edge - away, p + label.fontSize * 0.35, axis.labels[i], label, TextAnchor::End, "tick-label");
     }
     std::string const title = style.titleText.value_or(axis.column->name);
     if (!title.empty()) {
+        build.SetPart(name + " axis title");
         double const depth = tick + s_gap + axis.LabelDepth(horizontal) + s_gap;
         TextStyle const &t = style.title;
         if (horizontal)
-            DrawText(svg, plot.x + plot.w / 2, edge + depth + t.fontSize * 0.8, title, t, Anchor::Middle, "axis-title");
+            build.Text(plot.x + plot.w / 2, edge + depth + t.fontSize * 0.8, title, t, TextAnchor::Middle, "axis-title");
         else if (t.orientation == OrientationVertical)
-            DrawText(svg, edge - depth - t.fontSize * 0.2, plot.y + plot.h / 2, title, t, Anchor::Middle, "axis-title");
+            build.Text(edge - depth - t.fontSize * 0.2, plot.y + plot.h / 2, title, t, TextAnchor::Middle, "axis-title");
         else
-            DrawText(svg, edge - depth, pane.y - s_gap, title, t, Anchor::Start, "axis-title");
+            build.Text(edge - depth, pane.y - s_gap, title, t, TextAnchor::Start, "axis-title");
     }
-    svg.Close();
 }
 
-void DrawGridlines(SvgWriter &svg, Axis const &axis, bool horizontal, Rect plot, char const *cls) {
+void DrawGridlines(SceneBuilder &build, Axis const &axis, bool horizontal, Rect plot) {
     LineStyle const &line = axis.style->gridline;
     if (!IsVisible(line) || !axis.style->ticks.showMajor || axis.categorical)
         return;
-    svg.Open("g");
-    svg.Attribute("class", cls);
-    svg.EndOpen();
+    std::string const name = horizontal ? "x" : "y";
+    build.SetGroup("gridlines " + name, name + " grid lines");
     for (double const value : axis.ticks) {
         double const p = axis.Pixel(value);
         if (horizontal)
-            DrawLine(svg, p, plot.y, p, plot.Bottom(), line, "gridline");
+            build.Line(p, plot.y, p, plot.Bottom(), line, "gridline");
         else
-            DrawLine(svg, plot.x, p, plot.Right(), p, line, "gridline");
+            build.Line(plot.x, p, plot.Right(), p, line, "gridline");
     }
-    svg.Close();
 }
 
 } // namespace lumstylemodel::chart

@@ -5,14 +5,14 @@
 //   Axis y = MakeAxis(*column, style.y, Extent(*column), false, 5);
 //   y.SetRange({plot.Bottom(), plot.y});                  // after the layout
 //   y.Thin(labelHeight);
-//   DrawAxis(svg, y, false, pane, plot, "axis y");
+//   DrawAxis(build, y, false, pane, plot);
 #pragma once
 
 #include <lumstylemodel/chart/ChartStyle.h>
 #include <lumstylemodel/chart/DataTable.h>
 #include <lumstylemodel/chart/MarkEncodings.h>
 #include <lumstylemodel/chart/Scales.h>
-#include "chart/SvgShapes.h"
+#include "chart/SceneShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,8 +86,9 @@ double SmallestGap(Column const &column);
 
 // The axis line along the pane's edge, tick marks outwards, labels (every
 // k-th when they would touch) and the title.
-void DrawAxis(SvgWriter &svg, Axis const &axis, bool horizontal, Rect pane, Rect plot, char const *cls);
+// The x axis is the horizontal one; its items form the group "axis x".
+void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane, Rect plot);
 // Lines across the plot at the major ticks (none for bands).
-void DrawGridlines(SvgWriter &svg, Axis const &axis, bool horizontal, Rect plot, char const *cls);
+void DrawGridlines(SceneBuilder &build, Axis const &axis, bool horizontal, Rect plot);
 
 } // namespace lumstylemodel::chart

@@ -52,65 +52,35 @@ LegendLayout MeasureLegend(Legend const &legend, ChartStyle const &style, double
     return layout;
 }
 
-void DrawLegend(SvgWriter &svg, Legend const &legend, LegendLayout const &layout, ChartStyle const &style, Rect at) {
-    svg.Open("g");
-    svg.Attribute("class", "legend");
-    svg.EndOpen();
+void DrawLegend(SceneBuilder &build, Legend const &legend, LegendLayout const &layout, ChartStyle const &style,
+                Rect at) {
+    build.SetGroup("legend", "legend");
     Rect const box = WithoutMargin(at, style.legend);
-    DrawBox(svg, box, style.legend, "legend-box");
+    build.Box(box, style.legend, "legend-box");
     Rect const inner = Content(box, style.legend);
-    DrawText(svg, inner.x, inner.y + style.legendTitle.fontSize * 0.9, legend.title, style.legendTitle, Anchor::Start,
-             "legend-title");
+    build.SetPart("legend title");
+    build.Text(inner.x, inner.y + style.legendTitle.fontSize * 0.9, legend.title, style.legendTitle, TextAnchor::Start,
+               "legend-title");
     double y = inner.y + LineHeight(style.legendTitle) + s_gap / 2;
     TextStyle const &entry = style.legendEntry;
+    build.SetPart("legend entries");
     if (legend.kind == Legend::Kind::Categories) {
         double const rowHeight = std::max(s_swatchSize, LineHeight(entry)) + 2;
         for (std::size_t i = 0; i < layout.shown; ++i, y += rowHeight) {
             double const middle = y + rowHeight / 2;
-            svg.Open("rect");
-            svg.Attribute("class", "legend-swatch");
-            svg.Attribute("x", inner.x);
-            svg.Attribute("y", middle - s_swatchSize / 2);
-            svg.Attribute("width", s_swatchSize);
-            svg.Attribute("height", s_swatchSize);
-            svg.Paint("fill", legend.colors[i]);
-            svg.EndEmpty();
-            DrawText(svg, inner.x + s_swatchSize + s_gap, middle + entry.fontSize * 0.35, legend.labels[i], entry,
-                     Anchor::Start, "legend-entry");
+            build.Fill({inner.x, middle - s_swatchSize / 2, s_swatchSize, s_swatchSize}, legend.colors[i],
+                       "legend-swatch");
+            build.Text(inner.x + s_swatchSize + s_gap, middle + entry.fontSize * 0.35, legend.labels[i], entry,
+                       TextAnchor::Start, "legend-entry");
         }
     } else {
         double const height = inner.Bottom() - y;
-        svg.Open("defs");
-        svg.EndOpen();
-        svg.Open("linearGradient");
-        svg.Attribute("id", "legend-ramp");
-        svg.Attribute("x1", "0");
-        svg.Attribute("y1", "1");
-        svg.Attribute("x2", "0");
-        svg.Attribute("y2", "0");
-        svg.EndOpen();
-        for (std::size_t i = 0; i < legend.colors.size(); ++i) {
-            svg.Open("stop");
-            svg.Attribute("offset", static_cast<double>(i) / static_cast<double>(legend.colors.size() - 1));
-            svg.Paint("stop-color", legend.colors[i]);
-            svg.EndEmpty();
-        }
-        svg.Close();
-        svg.Close();
-        svg.Open("rect");
-        svg.Attribute("class", "legend-ramp");
-        svg.Attribute("x", inner.x);
-        svg.Attribute("y", y);
-        svg.Attribute("width", s_rampWidth);
-        svg.Attribute("height", height);
-        svg.Attribute("fill", "url(#legend-ramp)");
-        svg.EndEmpty();
+        build.Gradient({inner.x, y, s_rampWidth, height}, legend.colors, "legend-ramp");
         double const x = inner.x + s_rampWidth + s_gap;
-        DrawText(svg, x, y + entry.fontSize * 0.8, RampLabel(legend, legend.domain.max), entry, Anchor::Start,
-                 "legend-entry");
-        DrawText(svg, x, y + height, RampLabel(legend, legend.domain.min), entry, Anchor::Start, "legend-entry");
+        build.Text(x, y + entry.fontSize * 0.8, RampLabel(legend, legend.domain.max), entry, TextAnchor::Start,
+                   "legend-entry");
+        build.Text(x, y + height, RampLabel(legend, legend.domain.min), entry, TextAnchor::Start, "legend-entry");
     }
-    svg.Close();
 }
 
 } // namespace lumstylemodel::chart

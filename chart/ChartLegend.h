@@ -2,12 +2,12 @@
 // the values at its ends for a ramp, in the legend's box.
 //
 //   LegendLayout const layout = MeasureLegend(legend, style, roomHeight);
-//   DrawLegend(svg, legend, layout, style, {x, y, layout.width, layout.height});
+//   DrawLegend(build, legend, layout, style, {x, y, layout.width, layout.height});
 #pragma once
 
 #include <lumstylemodel/chart/ChartStyle.h>
 #include <lumstylemodel/chart/MarkEncodings.h>
-#include "chart/SvgShapes.h"
+#include "chart/SceneShapes.h"
 
 #include <cstddef>
 
@@ -22,6 +22,6 @@ struct LegendLayout {
 };
 
 LegendLayout MeasureLegend(Legend const &legend, ChartStyle const &style, double maxHeight);
-void DrawLegend(SvgWriter &svg, Legend const &legend, LegendLayout const &layout, ChartStyle const &style, Rect at);
+void DrawLegend(SceneBuilder &build, Legend const &legend, LegendLayout const &layout, ChartStyle const &style, Rect at);
 
 } // namespace lumstylemodel::chart

@@ -2,8 +2,10 @@
 
 #include "chart/ChartAxis.h"
 #include "chart/ChartLegend.h"
-#include "chart/SvgShapes.h"
-#include "chart/SvgWriter.h"
+#include "chart/SceneShapes.h"
+
+#include <lumstylemodel/chart/Renderers.h>
+#include <lumstylemodel/chart/Scene.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,29 +55,38 @@ double AutoBarWidth(Axis const &x, double plotWidth) {
     return std::max(1.0, SmallestGap(*x.column) * pixelsPerUnit * s_autoBarFill);
 }
 
-void DrawMarks(SvgWriter &svg, ChartInput const &in, Axis const &x, Axis const &y, Stacks const &stacks,
-               double plotWidth) {
-    std::vector<std::string> fills(in.rowCount);
-    auto const fillOf = [&](std::size_t row) -> std::string const & {
-        if (fills[row].empty())
-            fills[row] = SvgWriter::ColorHex(in.colors[row]);
-        return fills[row];
-    };
+void AddMark(MarkColumns &marks, std::size_t row, double x, double y, double w, double h, ColorObject fill) {
+    marks.row.push_back(static_cast<std::uint32_t>(row));
+    marks.x.push_back(x);
+    marks.y.push_back(y);
+    marks.w.push_back(w);
+    marks.h.push_back(h);
+    marks.fill.push_back(fill);
+}
+
+void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis const &y, Stacks const &stacks,
+                 double plotWidth) {
+    marks.kind = in.mark;
     switch (in.mark) {
     case MarkKind::Point:
+        marks.row.reserve(in.rowCount);
+        marks.x.reserve(in.rowCount);
+        marks.y.reserve(in.rowCount);
+        marks.w.reserve(in.rowCount);
+        marks.fill.reserve(in.rowCount);
         for (std::size_t row = 0; row < in.rowCount; ++row) {
             if (x.IsMissing(row) || y.IsMissing(row))
                 continue;
-            svg.Open("circle");
-            svg.Attribute("class", "mark");
-            svg.Attribute("cx", x.Pixel(x.Value(row)));
-            svg.Attribute("cy", y.Pixel(y.Value(row)));
-            svg.Attribute("r", std::sqrt(std::max(in.sizes[row], 0.0) / std::numbers::pi));
-            svg.Paint("fill", in.colors[row]);
-            svg.EndEmpty();
+            marks.row.push_back(static_cast<std::uint32_t>(row));
+            marks.x.push_back(x.Pixel(x.Value(row)));
+            marks.y.push_back(y.Pixel(y.Value(row)));
+            marks.w.push_back(std::sqrt(std::max(in.sizes[row], 0.0) / std::numbers::pi));
+            marks.fill.push_back(in.colors[row]);
         }
         break;
     case MarkKind::Bar: {
+        // Stacked segments meet without a hairline of background between them.
+        marks.paint.crispEdges = true;
         double const autoWidth = AutoBarWidth(x, plotWidth);
         for (std::size_t row = 0; row < in.rowCount; ++row) {
             if (std::isnan(stacks.top[row]))
@@ -86,18 +97,14 @@ void DrawMarks(SvgWriter &svg, ChartInput const &in, Axis const &x, Axis const &
                 width = autoWidth;
             double const y1 = y.Pixel(stacks.bottom[row]);
             double const y2 = y.Pixel(stacks.top[row]);
-            svg.Open("rect");
-            svg.Attribute("class", "mark");
-            svg.Attribute("x", x.Pixel(x.Value(row)) - width / 2);
-            svg.Attribute("y", std::min(y1, y2));
-            svg.Attribute("width", width);
-            svg.Attribute("height", std::abs(y2 - y1));
-            svg.Attribute("fill", fillOf(row));
-            svg.EndEmpty();
+            AddMark(marks, row, x.Pixel(x.Value(row)) - width / 2, std::min(y1, y2), width, std::abs(y2 - y1),
+                    in.colors[row]);
         }
         break;
     }
     case MarkKind::Line: {
+        marks.paint.cap = StrokeCap::Round;
+        marks.paint.join = StrokeJoin::Round;
         std::map<std::size_t, std::vector<std::size_t>> series; // series -> its rows
         for (std::size_t row = 0; row < in.rowCount; ++row) {
             if (!x.IsMissing(row) && !y.IsMissing(row))
@@ -106,25 +113,30 @@ void DrawMarks(SvgWriter &svg, ChartInput const &in, Axis const &x, Axis const &
         for (auto &[index, rows] : series) {
             std::stable_sort(rows.begin(), rows.end(),
                              [&](std::size_t a, std::size_t b) { return x.Value(a) < x.Value(b); });
-            std::string path;
+            marks.seriesStart.push_back(static_cast<std::uint32_t>(marks.row.size()));
+            marks.seriesColor.push_back(in.colors[rows.front()]);
+            marks.seriesWidth.push_back(in.sizes[rows.front()]);
             for (std::size_t const row : rows) {
-                path += path.empty() ? "M" : " L";
-                SvgWriter::AppendNumber(path, x.Pixel(x.Value(row)));
-                path += ' ';
-                SvgWriter::AppendNumber(path, y.Pixel(y.Value(row)));
+                marks.row.push_back(static_cast<std::uint32_t>(row));
+                marks.x.push_back(x.Pixel(x.Value(row)));
+                marks.y.push_back(y.Pixel(y.Value(row)));
             }
-            svg.Open("path");
-            svg.Attribute("class", "mark");
-            svg.Attribute("d", path);
-            svg.Attribute("fill", "none");
-            WriteStroke(svg, in.colors[rows.front()], in.sizes[rows.front()], LinePatternSolid);
-            svg.Attribute("stroke-linejoin", "round");
-            svg.Attribute("stroke-linecap", "round");
-            svg.EndEmpty();
         }
         break;
     }
     }
+}
+
+// The styled parts whose queries decide the marks (ChartStyler::ResolveMarkRules).
+std::vector<std::string> MarkParts(ChartInput const &in) {
+    std::vector<std::string> parts{"marks"};
+    if (in.color)
+        parts.push_back("marks by " + in.color->name);
+    if (in.size)
+        parts.push_back("marks by " + in.size->name);
+    if (in.mark == MarkKind::Bar)
+        parts.push_back("bars along " + in.x->name);
+    return parts;
 }
 
 } // namespace
@@ -166,25 +178,26 @@ void CheckChartInput(ChartInput const &in) {
         fail(*in.size, "take no --size field (use the line-size or column-width properties)");
 }
 
-std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize size) {
+Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size) {
     CheckChartInput(in);
     if (in.colors.size() != in.rowCount || in.sizes.size() != in.rowCount)
-        throw std::logic_error("RenderChart: one colour and one size per row are required");
-    std::string out;
-    out.reserve(in.rowCount * 64 + 8192);
-    SvgWriter svg(out);
-    svg.Start(size.width, size.height);
+        throw std::logic_error("LayoutChart: one colour and one size per row are required");
+    Scene scene;
+    scene.width = size.width;
+    scene.height = size.height;
+    SceneBuilder build(scene);
 
     Rect const viewBox = WithoutMargin({0, 0, size.width, size.height}, style.view);
-    DrawBox(svg, viewBox, style.view, "view-box");
+    build.SetGroup("", "view");
+    build.Box(viewBox, style.view, "view-box");
     Rect content = Content(viewBox, style.view);
 
     std::string const title = style.titleText.value_or(in.defaultTitle);
     if (!title.empty()) {
-        DrawText(svg, content.x, content.y + style.title.fontSize * 0.9, title, style.title, Anchor::Start, "title");
+        build.SetPart("title");
+        build.Text(content.x, content.y + style.title.fontSize * 0.9, title, style.title, TextAnchor::Start, "title");
         content = Inset(content, LineHeight(style.title) + s_gap, 0, 0, 0);
     }
-
     LegendLayout const legend = MeasureLegend(in.legend, style, content.h);
     Rect legendAt;
     if (in.legend.kind != Legend::Kind::None) {
@@ -233,39 +246,30 @@ std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize
     y.Thin(style.y.tickLabel.orientation == OrientationVertical ? y.MaxLabelWidth() + 2 * s_gap
                                                                : style.y.tickLabel.fontSize * 1.8);
 
-    DrawBox(svg, pane, style.pane, "pane-box");
-    DrawGridlines(svg, x, true, plot, "gridlines x");
-    DrawGridlines(svg, y, false, plot, "gridlines y");
+    build.SetPart("pane");
+    build.Box(pane, style.pane, "pane-box");
+    DrawGridlines(build, x, true, plot);
+    DrawGridlines(build, y, false, plot);
 
-    svg.Open("clipPath");
-    svg.Attribute("id", "pane-clip");
-    svg.EndOpen();
-    svg.Open("rect");
-    svg.Attribute("x", pane.x);
-    svg.Attribute("y", pane.y);
-    svg.Attribute("width", pane.w);
-    svg.Attribute("height", pane.h);
-    svg.EndEmpty();
-    svg.Close();
-    svg.Open("g");
-    svg.Attribute("class", "marks");
-    svg.Attribute("clip-path", "url(#pane-clip)");
-    if (in.mark == MarkKind::Bar) // stacked segments meet without a hairline of background between them
-        svg.Attribute("shape-rendering", "crispEdges");
-    svg.EndOpen();
-    DrawMarks(svg, in, x, y, stacks, plot.w);
-    svg.Close();
+    scene.marks.clip = pane;
+    LayOutMarks(scene.marks, in, x, y, stacks, plot.w);
+    scene.marks.parts = MarkParts(in);
+    build.SetGroup("", "marks");
+    build.MarksHere();
 
-    DrawAxis(svg, x, true, pane, plot, "axis x");
-    DrawAxis(svg, y, false, pane, plot, "axis y");
+    DrawAxis(build, x, true, pane, plot);
+    DrawAxis(build, y, false, pane, plot);
     if (in.legend.kind != Legend::Kind::None) {
         // Level with the pane when there is room below it.
         if (pane.y + legendAt.h <= content.Bottom())
             legendAt.y = pane.y;
-        DrawLegend(svg, in.legend, legend, style, legendAt);
+        DrawLegend(build, in.legend, legend, style, legendAt);
     }
-    svg.Finish();
-    return out;
+    return scene;
+}
+
+std::string RenderChart(ChartInput const &in, ChartStyle const &style, ChartSize size) {
+    return WriteSvg(LayoutChart(in, style, size));
 }
 
 } // namespace lumstylemodel::chart

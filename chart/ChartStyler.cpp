@@ -1,5 +1,7 @@
 #include <lumstylemodel/chart/ChartStyler.h>
 
+#include <lumstylemodel/chart/ChartSheet.h>
+
 #include "chart/SvgWriter.h"
 
 #include <lumstylemodel/AxisSpaceEncoding.h>
@@ -25,6 +27,15 @@ StyleContext FieldQuery(StyleElement element, Column const *field) {
 StyleContext AxisQuery(StyleElement element, Column const &field, PaneAxis axis) {
     StyleContext query = FieldQuery(element, &field);
     query.SetFieldAxis(axis);
+    return query;
+}
+
+// The marks by a field also carry the class of the field's kind, so that a
+// rule for any field of that kind (the default sheet's encodings) serves them.
+StyleContext MarkFieldQuery(Column const *field) {
+    StyleContext query = FieldQuery(StyleElementMark, field);
+    std::string_view const cls = field->type == ColumnType::Text ? s_nominalFieldClass : s_quantitativeFieldClass;
+    query.SetClass(TString::FromUtf8(std::string(cls)));
     return query;
 }
 
@@ -201,11 +212,12 @@ RefCntPtr<Attribute const> ChartStyler::AskMarks(std::string const &part, StyleC
     return rule;
 }
 
-// The rule for the marks of a field counts only when it names fields: the
-// marks' own colour or size (a rule on the marks naming none) also answers a
-// query with a field, but it is not a choice for that field.
+// The rule for the marks of a field counts only when it names fields or the
+// class of the field's kind: the marks' own colour or size (a rule on the
+// marks naming neither) also answers a query with a field, but it is not a
+// choice for that field.
 void ChartStyler::ForFieldOnly(RefCntPtr<Attribute const> &rule, char const *otherwise) {
-    if (!rule || rule->GetStyleContext().IsFieldSpecific())
+    if (!rule || rule->GetStyleContext().IsFieldSpecific() || rule->GetStyleContext().IsClassSpecific())
         return;
     rule.reset();
     SetLastValue(std::string(otherwise) + " (the winning rule names no field)");
@@ -216,7 +228,7 @@ MarkRules ChartStyler::ResolveMarkRules(ChartFields const &fields) {
     StyleContext const marks(StyleElementMark);
     rules.baseColor = AskMarks("marks", marks, P::MarkColor, "the theme's first nominal colour");
     if (fields.color) {
-        rules.color = AskMarks("marks by " + fields.color->name, FieldQuery(StyleElementMark, fields.color),
+        rules.color = AskMarks("marks by " + fields.color->name, MarkFieldQuery(fields.color),
                                P::MarkColor, "the theme's default palette");
         ForFieldOnly(rules.color, "the theme's default palette");
     }
@@ -224,7 +236,7 @@ MarkRules ChartStyler::ResolveMarkRules(ChartFields const &fields) {
     rules.baseSize = AskMarks("marks", marks, size, "the chart's default size");
     if (fields.size) {
         rules.size =
-            AskMarks("marks by " + fields.size->name, FieldQuery(StyleElementMark, fields.size), size, "one size");
+            AskMarks("marks by " + fields.size->name, MarkFieldQuery(fields.size), size, "one size");
         ForFieldOnly(rules.size, "the base size for every mark");
     }
     if (fields.mark == MarkKind::Bar) {

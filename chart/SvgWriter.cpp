@@ -1,5 +1,7 @@
 #include "chart/SvgWriter.h"
 
+#include <lumstylemodel/foundation/XmlText.h>
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -169,29 +171,6 @@ std::string SvgWriter::ColorHex(ColorObject const &color) {
     return text;
 }
 
-void SvgWriter::AppendEscaped(std::string &out, std::string_view text) {
-    for (char const c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            if (IsAllowedInXml(static_cast<unsigned char>(c)))
-                out += c;
-        }
-    }
-}
+void SvgWriter::AppendEscaped(std::string &out, std::string_view text) { AppendXmlText(out, text); }
 
 } // namespace lumstylemodel::chart

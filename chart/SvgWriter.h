@@ -13,9 +13,9 @@
 //   writer.Close();                                 // </text>
 //   writer.Finish();                                // </svg>
 //
-// Escaping. Attribute values and text escape &, <, >, " and '. Characters XML
-// 1.0 cannot hold (the control characters other than tab, line feed and
-// carriage return) are dropped; the text must be UTF-8 (CsvReader checks it).
+// Escaping. Attribute values and text go through AppendXmlText
+// (foundation/XmlText.h): &, <, >, " and ' escaped, and what XML 1.0 cannot
+// hold (control characters, text that is not UTF-8) replaced by U+FFFD.
 //
 // Numbers are written with at most two decimals, without trailing zeros, and
 // never as "-0"; a coordinate finer than a hundredth of a pixel shows nothing.

@@ -1,7 +1,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS lumstylemodel lumstylemodel_io lumstylemodel_chart
+install(TARGETS lumstylemodel lumstylemodel_io lumstylemodel_chart lumstylemodel_themes lumstylemodel_inspect
   EXPORT lumstylemodelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -27,6 +27,8 @@ configure_file(cmake/lumstylemodel-io.pc.in ${PROJECT_BINARY_DIR}/lumstylemodel-
 install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel-io.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 configure_file(cmake/lumstylemodel-chart.pc.in ${PROJECT_BINARY_DIR}/lumstylemodel-chart.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel-chart.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(cmake/lumstylemodel-themes.pc.in ${PROJECT_BINARY_DIR}/lumstylemodel-themes.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/lumstylemodel-themes.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 if(TARGET lumstyle)
   install(TARGETS lumstyle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

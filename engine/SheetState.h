@@ -3,10 +3,15 @@
 //
 // The editor changes the state under the sheet's mutex and records which
 // properties its edits touched. A resolver that sees a new sheet version asks
-// for a snapshot; the sheet then rebuilds the index of only those properties
-// and shares every other property's index, and every unchanged layer, with the
-// previous snapshot. A resolver keeps its snapshot alive, so an edit never
-// frees anything a resolution is reading.
+// for a snapshot; the sheet then rebuilds the index of only those properties,
+// from the per-property rule lists of the layers (never a pass over every
+// rule), and shares every other property's index with the previous snapshot.
+// Snapshots hold no layers and no per-rule references: an edit changes the
+// state's layers in place, copying nothing. Instead a rule (or layer) that
+// leaves the state is retired to the generation of the last snapshot, and
+// every snapshot keeps its own generation and all later ones alive; a
+// resolver keeps its snapshot alive, so an edit never frees anything a
+// resolution is reading.
 #pragma once
 
 #include <lumstylemodel/Attribute.h>
@@ -20,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -28,8 +34,8 @@ namespace lumstylemodel::engine {
 
 using lumstylemodel::detail::ElementTree;
 
-// One layer. Shared between the state and the snapshots taken since its last
-// change; the state copies it before changing it when it is shared.
+// One layer. Shared only between copies of a sheet; the state copies it
+// before changing it when it is shared.
 class Layer : public RefCntObject {
 public:
     Layer(TString name, int level) : m_name(std::move(name)), m_level(level) {}
@@ -37,10 +43,40 @@ public:
 
     TString m_name;
     int m_level;
+    // Change only through the three functions below, which keep
+    // m_byProperty in step.
     std::vector<RefCntPtr<Attribute const>> m_rules;
+    // The layer's rules of each property, in layer order: what a rebuild of
+    // one property's index reads instead of every rule of the sheet.
+    std::unordered_map<StyleAttribute, std::vector<Attribute const *>> m_byProperty;
+
+    // Strong guarantee: on an exception the layer is as it was.
+    void InsertRule(std::size_t at, RefCntPtr<Attribute const> rule);
+    RefCntPtr<Attribute const> RemoveRule(std::size_t at);
+    // Swaps `rule` with the rule at `at`.
+    void ReplaceRule(std::size_t at, RefCntPtr<Attribute const> &rule);
 
 protected:
     ~Layer() override = default;
+
+private:
+    // Where a rule of `property` at layer position `at` goes in its list.
+    std::size_t ListPosition(StyleAttribute property, std::size_t at) const;
+};
+
+// What left the state after one snapshot was taken: that snapshot and every
+// earlier one may still read it. Each generation holds the next, so a
+// snapshot keeps alive everything retired since it was taken.
+class Retired : public RefCntObject {
+public:
+    std::vector<RefCntPtr<Attribute const>> m_rules;
+    std::vector<RefCntPtr<Layer>> m_layers;
+    RefCntPtr<Retired> m_next;
+
+protected:
+    // Releases the chain of generations nobody else holds in a loop, not by
+    // recursion, however long it grew.
+    ~Retired() override;
 };
 
 // One rule as the index scores it. `order` is the rule's place among the
@@ -133,13 +169,15 @@ inline std::pair<IndexEntry const *, IndexEntry const *> PropertyIndex::Find(Slo
     return {entries + (range.first - keys), entries + (range.second - keys)};
 }
 
-// What a resolver reads: the layers and the index of every property, as they
-// were after one complete edit.
+// What a resolver reads: the index of every property, as it was after one
+// complete edit.
 class SheetSnapshot : public RefCntObject {
 public:
     using PropertyTable = std::vector<std::pair<StyleAttribute, RefCntPtr<PropertyIndex const>>>;
 
-    SheetSnapshot(std::vector<RefCntPtr<Layer const>> layers, PropertyTable properties);
+    // `retired`: the generation to which rules leaving the state after this
+    // snapshot go.
+    SheetSnapshot(PropertyTable properties, RefCntPtr<Retired const> retired);
 
     PropertyIndex const *Find(StyleAttribute property) const {
         auto const p = static_cast<std::uint32_t>(property);
@@ -147,7 +185,6 @@ public:
             return m_dense[p];
         return FindSparse(property);
     }
-    std::vector<RefCntPtr<Layer const>> const &GetLayers() const { return m_layers; }
     // Sorted by property.
     PropertyTable const &GetProperties() const { return m_properties; }
     std::size_t GetIndexBytes() const;
@@ -158,8 +195,8 @@ protected:
 private:
     PropertyIndex const *FindSparse(StyleAttribute property) const;
 
-    std::vector<RefCntPtr<Layer const>> m_layers;
     PropertyTable m_properties;
+    RefCntPtr<Retired const> m_retired;
     // Direct lookup of the small property numbers (the common case).
     std::vector<PropertyIndex const *> m_dense;
 };
@@ -167,6 +204,12 @@ private:
 // The editable state of a sheet.
 class SheetState {
 public:
+    SheetState() = default;
+    SheetState(SheetState const &) = delete;
+    SheetState &operator=(SheetState const &) = delete;
+    // Retires the layers: snapshots may outlive the state.
+    ~SheetState();
+
     std::vector<RefCntPtr<Layer>> m_layers;
     std::size_t m_ruleCount = 0;
 
@@ -177,6 +220,8 @@ public:
     bool m_layersChanged = true;
     RefCntPtr<SheetSnapshot const> m_published;
     std::uint64_t m_publishedVersion = 0;
+    // The generation of the last snapshot; null before the first.
+    RefCntPtr<Retired> m_retiring;
 
     // The layer, copied first when a snapshot shares it.
     Layer &Writable(std::size_t layer);
@@ -185,9 +230,14 @@ public:
             m_dirty.insert(property);
     }
     void MarkLayerDirty(Layer const &layer) {
-        for (auto const &rule : layer.m_rules)
-            MarkDirty(rule->GetAttr());
+        for (auto const &[property, rules] : layer.m_byProperty)
+            MarkDirty(property);
     }
+    // Keep what a snapshot may read until no snapshot can read it. Make room
+    // first (which may throw), then retire (which does not).
+    void ReserveRetired(std::size_t rules, std::size_t layers);
+    void Retire(RefCntPtr<Attribute const> &rule) noexcept;
+    void Retire(RefCntPtr<Layer> &layer) noexcept;
     // A snapshot of the state as it is.
     RefCntPtr<SheetSnapshot const> Snapshot();
 };

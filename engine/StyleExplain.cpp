@@ -8,6 +8,7 @@
 #include "engine/SheetState.h"
 
 #include <algorithm>
+#include <mutex>
 #include <array>
 
 using lumstylemodel::engine::ElementTree;
@@ -175,28 +176,43 @@ std::optional<CascadeComparisonStep> StyleExplain::FindDecidingStep(SearchScore 
 }
 
 StyleExplanation StyleResolver::Explain(StyleContext const &query, StyleAttribute property) {
-    if (m_sheet->m_version.load(std::memory_order_acquire) != m_version)
-        Refresh();
+    // The property's rules and their places, read under the sheet's mutex
+    // with the snapshot of that very state, which this resolver then reads:
+    // the verdict's winner is the one Resolve gives.
+    struct PlacedRule {
+        StyleRulePosition position;
+        RefCntPtr<Attribute const> rule;
+        int level;
+    };
+    std::vector<PlacedRule> placed;
+    RefCntPtr<lumstylemodel::engine::SheetSnapshot const> snapshot;
+    {
+        std::lock_guard const lock(m_sheet->m_mutex);
+        snapshot = m_sheet->PublishLocked(m_version);
+        auto const &layers = m_sheet->m_state->m_layers;
+        for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+            if (!layers[layer]->m_byProperty.contains(property))
+                continue;
+            auto const &rules = layers[layer]->m_rules;
+            for (std::size_t at = 0; at < rules.size(); ++at)
+                if (rules[at]->GetAttr() == property)
+                    placed.push_back({{layer, at}, rules[at], layers[layer]->m_level});
+        }
+    }
+    Adopt(std::move(snapshot));
+
     StyleExplanation explanation;
-    auto const &layers = m_snapshot->GetLayers();
     // The loop over the sheet order, every rule of the property scored.
     std::size_t winner = 0;
-    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
-        auto const &rules = layers[layer]->m_rules;
-        int const level = layers[layer]->m_level;
-        for (std::size_t at = 0; at < rules.size(); ++at) {
-            if (rules[at]->GetAttr() != property)
-                continue;
-            StyleRulePosition const position{layer, at};
-            StyleExplain::RuleVerdict const verdict = StyleExplain::ScoreRule(level, *rules[at], query, property);
-            if (!verdict.applies) {
-                explanation.rejected.push_back({position, rules[at], level, verdict.rejectedAt});
-                continue;
-            }
-            if (explanation.candidates.empty() || verdict.score > explanation.candidates[winner].score)
-                winner = explanation.candidates.size();
-            explanation.candidates.push_back({position, rules[at], level, verdict.score, std::nullopt});
+    for (PlacedRule const &rule : placed) {
+        StyleExplain::RuleVerdict const verdict = StyleExplain::ScoreRule(rule.level, *rule.rule, query, property);
+        if (!verdict.applies) {
+            explanation.rejected.push_back({rule.position, rule.rule, rule.level, verdict.rejectedAt});
+            continue;
         }
+        if (explanation.candidates.empty() || verdict.score > explanation.candidates[winner].score)
+            winner = explanation.candidates.size();
+        explanation.candidates.push_back({rule.position, rule.rule, rule.level, verdict.score, std::nullopt});
     }
     if (explanation.candidates.empty())
         return explanation;

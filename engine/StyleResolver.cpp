@@ -91,8 +91,9 @@ std::size_t StyleResolver::GetCacheSize() const { return m_cache->Size(); }
 
 void StyleResolver::ClearCache() { m_cache->Clear(); }
 
-void StyleResolver::Refresh() {
-    RefCntPtr<SheetSnapshot const> snapshot = m_sheet->Publish(m_version);
+void StyleResolver::Refresh() { Adopt(m_sheet->Publish(m_version)); }
+
+void StyleResolver::Adopt(RefCntPtr<SheetSnapshot const> snapshot) {
     if (snapshot == m_snapshot)
         return;
     // Keep the answers of every property whose index the new snapshot shares.

@@ -119,7 +119,9 @@ void StyleSheet::RemoveLayer(std::size_t layer) {
         CheckLayer(*m_state, layer);
         auto &layers = m_state->m_layers;
         m_state->MarkLayerDirty(*layers[layer]);
+        m_state->ReserveRetired(0, 1);
         m_state->m_ruleCount -= layers[layer]->m_rules.size();
+        m_state->Retire(layers[layer]);
         layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(layer));
         m_state->m_layersChanged = true;
         Edited();
@@ -204,8 +206,7 @@ void StyleSheet::InsertRule(std::size_t layer, std::size_t rule, RefCntPtr<Attri
         std::lock_guard const lock(m_mutex);
         // Marked first: a mark without the change only costs a rebuild.
         m_state->MarkDirty(owned->GetAttr());
-        auto &rules = m_state->Writable(layer).m_rules;
-        rules.insert(rules.begin() + static_cast<std::ptrdiff_t>(rule), std::move(owned));
+        m_state->Writable(layer).InsertRule(rule, std::move(owned));
         ++m_state->m_ruleCount;
         Edited();
     }
@@ -216,10 +217,11 @@ void StyleSheet::ReplaceRule(std::size_t layer, std::size_t rule, RefCntPtr<Attr
     RefCntPtr<Attribute const> owned = Owned(std::move(newRule));
     {
         std::lock_guard const lock(m_mutex);
-        auto &stored = m_state->Writable(layer).m_rules[rule];
-        m_state->MarkDirty(stored->GetAttr());
+        m_state->MarkDirty(m_state->m_layers[layer]->m_rules[rule]->GetAttr());
         m_state->MarkDirty(owned->GetAttr());
-        stored.swap(owned);
+        m_state->ReserveRetired(1, 0);
+        m_state->Writable(layer).ReplaceRule(rule, owned);
+        m_state->Retire(owned); // now the replaced rule
         Edited();
     }
 }
@@ -230,9 +232,9 @@ void StyleSheet::RemoveRule(std::size_t layer, std::size_t rule) {
     {
         std::lock_guard const lock(m_mutex);
         m_state->MarkDirty(m_state->m_layers[layer]->m_rules[rule]->GetAttr());
-        auto &rules = m_state->Writable(layer).m_rules;
-        removed = std::move(rules[rule]);
-        rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(rule));
+        m_state->ReserveRetired(1, 0);
+        removed = m_state->Writable(layer).RemoveRule(rule);
+        m_state->Retire(removed);
         --m_state->m_ruleCount;
         Edited();
     }
@@ -245,9 +247,11 @@ void StyleSheet::ClearLayer(std::size_t layer) {
         if (m_state->m_layers[layer]->m_rules.empty())
             return;
         m_state->MarkLayerDirty(*m_state->m_layers[layer]);
+        RefCntPtr<Layer> cleared = MakeRefCnt<Layer>(m_state->m_layers[layer]->m_name, m_state->m_layers[layer]->m_level);
+        m_state->ReserveRetired(0, 1);
         m_state->m_ruleCount -= m_state->m_layers[layer]->m_rules.size();
-        m_state->m_layers[layer] =
-            MakeRefCnt<Layer>(m_state->m_layers[layer]->m_name, m_state->m_layers[layer]->m_level);
+        cleared.swap(m_state->m_layers[layer]);
+        m_state->Retire(cleared);
         m_state->m_layersChanged = true;
         Edited();
     }
@@ -256,6 +260,9 @@ void StyleSheet::ClearLayer(std::size_t layer) {
 void StyleSheet::Clear() {
     {
         std::lock_guard const lock(m_mutex);
+        m_state->ReserveRetired(0, m_state->m_layers.size());
+        for (RefCntPtr<Layer> &layer : m_state->m_layers)
+            m_state->Retire(layer);
         m_state->m_layers.clear();
         m_state->m_ruleCount = 0;
         m_state->m_allDirty = true;
@@ -298,6 +305,10 @@ std::size_t StyleSheet::GetIndexBytes() const {
 
 RefCntPtr<SheetSnapshot const> StyleSheet::Publish(std::uint64_t &version) const {
     std::lock_guard const lock(m_mutex);
+    return PublishLocked(version);
+}
+
+RefCntPtr<SheetSnapshot const> StyleSheet::PublishLocked(std::uint64_t &version) const {
     std::uint64_t const current = m_version.load(std::memory_order_relaxed);
     if (!m_state->m_published || m_state->m_publishedVersion != current) {
         m_state->m_published = m_state->Snapshot();

@@ -673,6 +673,8 @@ bool IsColorText(TString const &text, ColorObject &color) {
     return true;
 }
 
+} // namespace
+
 void WriteProperty(JsonWriter &writer, StyleAttribute property, PropertyName const *name) {
     writer.Key("property");
     if (name != nullptr)
@@ -720,6 +722,8 @@ void WriteSelector(JsonWriter &writer, StyleContext const &context) {
         writer.String(std::u16string_view(context.GetID()));
     }
 }
+
+namespace {
 
 void WriteRichText(JsonWriter &writer, FormattedText const &text) {
     writer.BeginArray(Layout::Expanded);

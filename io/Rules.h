@@ -17,6 +17,10 @@ namespace lumstylemodel::io::detail {
 
 RefCntPtr<Attribute> ReadRule(DocumentReader const &reader, std::uint32_t node, PropertyVocabulary const &vocabulary);
 void WriteRule(JsonWriter &writer, Attribute const &rule, PropertyVocabulary const &vocabulary);
+// The selector keys of a rule ("element", "fields", ...), and its "property"
+// by the name the vocabulary gives it (null: by number).
+void WriteSelector(JsonWriter &writer, StyleContext const &context);
+void WriteProperty(JsonWriter &writer, StyleAttribute property, PropertyName const *name);
 
 // A total order on data values and keys (reals by their bits), which the
 // writers sort map entries by.

@@ -8,14 +8,21 @@ packages=(
   libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
-  libpugixml-dev
+  libpugixml-dev libcairo2-dev
+  # The theme tests render exported themes with matplotlib and with Vega.
+  python3-matplotlib nodejs npm
+  # The Python package (python/): its build, its tests and their peers.
+  python3-dev pybind11-dev python3-numpy python3-pytest python3-matplotlib python3-pandas
+  python3-altair python3-dask python3-distributed
+  # The inspector's HTTP server (inspect/).
+  libcpp-httplib-dev
 )
+# The browser the inspector's page is tested in (scripts/test.sh asks for it).
+if [ "${LUMSTYLEMODEL_WITH_BROWSER:-0}" = 1 ]; then
+  packages+=(chromium)
+fi
 if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
   packages+=(nodejs npm)
-fi
-# The Python peers of bench/compare_peers.sh (optional).
-if [ "${LUMSTYLEMODEL_WITH_PYTHON_PEERS:-0}" = 1 ]; then
-  packages+=(python3-matplotlib python3-numpy)
 fi
 
 missing=()

@@ -197,6 +197,8 @@ public:
 private:
     using CachedAnswer = lumstylemodel::engine::ResolvedRule;
     void Refresh();
+    // Reads from `snapshot` on, keeping the cached answers it leaves valid.
+    void Adopt(RefCntPtr<lumstylemodel::engine::SheetSnapshot const> snapshot);
     // The answer for the snapshot in hand, or after refreshing it; valid until
     // the next call.
     CachedAnswer const &Answer(StyleContext const &query, StyleAttribute property);

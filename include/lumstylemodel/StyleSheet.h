@@ -144,6 +144,8 @@ private:
     // The snapshot that resolvers read, rebuilt from the state when an edit
     // made it stale (only the properties the edits touched are rebuilt).
     RefCntPtr<lumstylemodel::engine::SheetSnapshot const> Publish(std::uint64_t &version) const;
+    // The same with m_mutex held by the caller.
+    RefCntPtr<lumstylemodel::engine::SheetSnapshot const> PublishLocked(std::uint64_t &version) const;
     void Edited();
 
     mutable std::mutex m_mutex;

@@ -42,3 +42,4 @@
 #include <lumstylemodel/foundation/Preferences.h>
 #include <lumstylemodel/foundation/RefCnt.h>
 #include <lumstylemodel/foundation/TString.h>
+#include <lumstylemodel/foundation/XmlText.h>

@@ -1,7 +1,8 @@
 #include <lumstylemodel/chart/ChartRenderer.h>
 
-#include "chart/SvgShapes.h"
 #include "chart/SvgWriter.h"
+
+#include <lumstylemodel/chart/TextMeasure.h>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -69,14 +70,19 @@ protected:
 TEST_F(ChartRendererTest, OnePointPerRowWithAValueInItsColour) {
     Load("a,b,kind\n1,10,x\n2,,y\n3,30,y\n4,40,x\n");
     Render(Input(MarkKind::Point, "a", "b", "kind"));
-    pugi::xpath_node_set const marks = Select("//g[@class='marks']/circle[@class='mark']");
+    pugi::xpath_node_set const marks = Select("//g[@class='marks']/use[@class='mark']");
     ASSERT_EQ(marks.size(), 3u); // row 2 has no b
     std::vector<std::string> const fills = {Hex(s_blue), Hex(s_red), Hex(s_blue)}; // x, y, x
     for (std::size_t i = 0; i < marks.size(); ++i)
         EXPECT_EQ(marks[i].node().attribute("fill").value(), fills[i]) << i;
     // Larger b is higher up: SVG y grows downwards.
-    EXPECT_GT(marks[0].node().attribute("cy").as_double(), marks[1].node().attribute("cy").as_double());
-    EXPECT_NEAR(marks[0].node().attribute("r").as_double(), std::sqrt(50 / M_PI), 0.01);
+    EXPECT_GT(marks[0].node().attribute("y").as_double(), marks[1].node().attribute("y").as_double());
+    // Each point uses the one circle of its radius, and names its data row.
+    EXPECT_EQ(Select("//defs/circle").size(), 1u);
+    EXPECT_EQ(marks[0].node().attribute("href").value(), std::string("#point-0"));
+    EXPECT_NEAR(One("//defs/circle[@id='point-0']").attribute("r").as_double(), std::sqrt(50 / M_PI), 0.01);
+    EXPECT_EQ(marks[1].node().attribute("data-row").as_int(), 2);
+    EXPECT_EQ(marks[1].node().attribute("data-mark").as_int(), 1);
     EXPECT_EQ(Select("//rect[@class='legend-swatch']").size(), 2u);
     EXPECT_EQ(Select("//text[@class='legend-entry']")[1].node().text().as_string(), std::string("y"));
 }
@@ -159,9 +165,9 @@ TEST_F(ChartRendererTest, HiddenTicksAndReversedAxes) {
     Render(Input(MarkKind::Point, "a", "b"));
     EXPECT_EQ(Select("//g[@class='axis x']/line[@class='tick-mark']").size(), 0u);
     EXPECT_EQ(Select("//g[@class='gridlines x']").size(), 0u);
-    pugi::xpath_node_set const marks = Select("//circle[@class='mark']");
+    pugi::xpath_node_set const marks = Select("//use[@class='mark']");
     ASSERT_EQ(marks.size(), 2u);
-    EXPECT_LT(marks[0].node().attribute("cy").as_double(), marks[1].node().attribute("cy").as_double());
+    EXPECT_LT(marks[0].node().attribute("y").as_double(), marks[1].node().attribute("y").as_double());
 }
 
 TEST_F(ChartRendererTest, BoxesAndLinesCarryTheResolvedValues) {
@@ -302,8 +308,13 @@ TEST_F(ChartRendererTest, RefusesFieldsThatDoNotFitTheMark) {
     }
 }
 
-TEST(ChartRenderer, EstimatesTextByCodePoints) {
-    EXPECT_DOUBLE_EQ(EstimateTextWidth("abcd", 10), EstimateTextWidth("\xC3\xA9\xC3\xA9\xE6\x9D\xB1x", 10));
+TEST(ChartRenderer, MeasuresTextWithOneTableOfAdvances) {
+    // Printable ASCII by its own advance, any other code point by the average one.
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("il", 10, false), 4.44);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("MW", 10, false), 17.77);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("\xC3\xA9\xE6\x9D\xB1", 10, false), 11.6);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("MW", 10, true), 17.77 * 1.05);
+    EXPECT_EQ(MeasureTextWidth("", 10, false), 0);
     EXPECT_EQ(MarkKindFromWord("bar"), MarkKind::Bar);
     EXPECT_FALSE(MarkKindFromWord("Bar"));
     EXPECT_STREQ(MarkKindWord(MarkKind::Point), "point");

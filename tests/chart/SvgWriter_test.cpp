@@ -34,7 +34,7 @@ TEST(SvgWriter, WritesNestedElements) {
                    "</svg>\n");
 }
 
-TEST(SvgWriter, EscapesAndDropsWhatXmlCannotHold) {
+TEST(SvgWriter, EscapesAndReplacesWhatXmlCannotHold) {
     struct Case {
         std::string in;
         std::string out;
@@ -43,7 +43,8 @@ TEST(SvgWriter, EscapesAndDropsWhatXmlCannotHold) {
         {"plain", "plain"},
         {"<&>\"'", "&lt;&amp;&gt;&quot;&apos;"},
         {"tab\tline\ncr\r", "tab\tline\ncr\r"},
-        {std::string("nul\0bell\x07", 9), "nulbell"},
+        {std::string("nul\0bell\x07", 9), "nul\xEF\xBF\xBD" "bell\xEF\xBF\xBD"},
+        {"cut \xC3", "cut \xEF\xBF\xBD"}, // not UTF-8: the SVG stays well-formed
         {"Z\xC3\xBCrich", "Z\xC3\xBCrich"},
         {"&amp;", "&amp;amp;"},
     };

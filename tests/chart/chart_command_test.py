@@ -71,14 +71,14 @@ def main():
         bars = marks(out, "rect")
         expect(len(bars) == 96, f"{len(bars)} bars, expected one per row")
         expect(by_class(out, "rect", "pane-box")[0].get("rx") == "10", "the dark sheet rounds the pane")
-        expect(by_class(out, "text", "title")[0].text == "Monthly sales by region", "the sheet's title")
+        expect(by_class(out, "text", "title")[0].text == "sales by region", "the automatic title: the sheet sets none")
     elif case == "points":
         code, _, stderr = run(tool, "--data", data, "--sheet", light, "--x", "sales", "--y", "profit", "--color",
                               "profit", "--size", "orders", "--out", str(out))
         expect(code == 0, stderr)
-        points = marks(out, "circle")
+        points = marks(out, "use")
         expect(len(points) == 96, f"{len(points)} points")
-        expect(len({p.get("r") for p in points}) > 10, "sizes follow orders")
+        expect(len({p.get("href") for p in points}) > 10, "sizes follow orders: a circle per radius")
         expect(by_class(out, "rect", "legend-ramp"), "a ramp legend for a number colour field")
     elif case == "dark_ticks":
         code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--mark", "line", "--x", "month", "--y", "sales",
@@ -101,6 +101,48 @@ def main():
         for text in ("96 rows", "month: date", "region: text", "sales: number", "resolution", "column operations",
                      "output"):
             expect(text in stderr, f"stderr lacks {text!r}: {stderr}")
+    elif case == "png":
+        # By the name of --out, or by --format whatever the name.
+        for arguments, path in (([], work / "chart.png"), (["--format", "png", "--width", "300"], work / "chart.img")):
+            code, _, stderr = run(tool, *line, *arguments, "--out", str(path))
+            expect(code == 0, stderr)
+            data_bytes = path.read_bytes()
+            expect(data_bytes[:8] == b"\x89PNG\r\n\x1a\n", f"{path.name} is no PNG")
+            width, height = int.from_bytes(data_bytes[16:20], "big"), int.from_bytes(data_bytes[20:24], "big")
+            expected = (300 if arguments else 640, 400)
+            expect((width, height) == expected, f"{path.name}: {width}x{height}, expected {expected}")
+    elif case == "default_sheet":
+        # No --sheet: the built-in default sheet; its rules for any field serve --color and --size.
+        code, _, stderr = run(tool, "--data", data, "--x", "sales", "--y", "profit", "--color", "region", "--size",
+                              "orders", "--out", str(out))
+        expect(code == 0, stderr)
+        expect(stderr == "", f"nothing to report: {stderr}")
+        points = marks(out, "use")
+        expect(len(points) == 96, f"{len(points)} points")
+        expect(len({p.get("href") for p in points}) > 10, "sizes follow orders")
+        expect(len({p.get("fill") for p in points}) == 4, "one colour per region")
+        expect([t.text for t in by_class(out, "text", "legend-entry")] == ["North", "South", "East", "West"],
+               "the regions in the legend")
+    elif case == "title":
+        for arguments, expected in ((["--title", "Profit & sales"], ["Profit & sales"]), (["--title", ""], [])):
+            code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--x", "sales", "--y", "profit",
+                                  *arguments, "--out", str(out))
+            expect(code == 0, stderr)
+            titles = [t.text for t in by_class(out, "text", "title")]
+            expect(titles == expected, f"titles {titles}, expected {expected}")
+    elif case == "unserved_binding":
+        # A sheet that numbers the properties its own way is used alone; it sizes nothing by a field.
+        sheet = ('{"format": "lumstylemodel/style-sheet", "version": 1,'
+                 ' "properties": {"mark-color": 700, "mark-size": 701},'
+                 ' "layers": [{"name": "t", "level": 0, "rules": [{"element": "mark", "property": "mark-color",'
+                 ' "color": "#112233"}]}]}')
+        (work / "own.json").write_text(sheet)
+        code, _, stderr = run(tool, "--data", data, "--sheet", str(work / "own.json"), "--x", "sales", "--y",
+                              "profit", "--size", "orders", "--out", str(out))
+        expect(code == 0, stderr)
+        expect("numbers the chart's properties differently" in stderr, stderr)
+        expect("--size orders: no rule of the sheet sizes the marks by a field" in stderr, stderr)
+        expect({p.get("fill") for p in marks(out, "use")} == {"#112233"}, "the sheet's colour")
     elif case == "properties":
         code, stdout, stderr = run(tool, "--properties")
         expect(code == 0, stderr)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -311,6 +312,33 @@ TEST(StyleResolverTest, ResolvesWhileTheSheetIsEdited) {
         ASSERT_TRUE(
             SameAnswer(resolver.Resolve(query, StyleAttribute(5)), PlainLoop(*sheet, query, StyleAttribute(5))));
     }
+}
+
+// A rule removed from the sheet lives on while a resolver may still read the
+// snapshot it was in, and goes as soon as none can; a resolver left behind
+// for a long run of edits holds each generation of removed rules, and lets
+// go of all of them at once without recursing through them.
+TEST(StyleResolverTest, RemovedRulesLiveExactlyAsLongAsASnapshotCanReadThem) {
+    RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
+    sheet->AddLayer(u"theme", 0);
+    sheet->AddRule(0, MakeRule(StyleContext(StyleElementView), 4, 1));
+    RefCntPtr<Attribute const> const first = sheet->GetRule(0, 0);
+    auto left = std::make_unique<StyleResolver>(*sheet);
+    EXPECT_EQ(ValueOf(left->Resolve(StyleContext(StyleElementPane), StyleAttribute(4))), 1);
+
+    sheet->RemoveRule(0, 0);
+    EXPECT_EQ(first->GetReferenceCount(), 2) << "the left resolver's snapshot may still read the rule";
+    StyleResolver current(*sheet);
+    constexpr int edits = 100000;
+    for (int edit = 0; edit < edits; ++edit) {
+        sheet->AddRule(0, MakeRule(StyleContext(StyleElementView), 4, edit));
+        current.ResolveRule(StyleContext(StyleElementPane), StyleAttribute(4)); // a snapshot per edit
+        sheet->RemoveRule(0, 0);
+    }
+    EXPECT_EQ(first->GetReferenceCount(), 2);
+    left.reset();
+    EXPECT_EQ(first->GetReferenceCount(), 1) << "no snapshot can read the rule any more";
+    EXPECT_EQ(current.Resolve(StyleContext(StyleElementPane), StyleAttribute(4)).rule, nullptr);
 }
 
 // A staged sheet swapped in while other threads resolve: a batch sees one

@@ -34,13 +34,14 @@ LumoraColorPalette CatalogRamp() {
     return *lookup.GetPalette(ColorPaletteID(u"orange_blue_diverging_10_0"), 0);
 }
 
-// The palettes every exactness test runs over: 1, 2, 3, 23 (a catalog ramp)
-// and 256 colours, and 40 colours, past the register tables of the widest
-// instruction set.
+// The palettes every exactness test runs over: 1, 2, 3, 23 (a catalog ramp),
+// 256 and 1,024 colours, and 40 colours, past the register tables of the
+// widest instruction set.
 std::vector<LumoraColorPalette> const &Palettes() {
     static std::vector<LumoraColorPalette> const palettes{RandomPalette(1, 1),  RandomPalette(2, 2),
                                                           RandomPalette(3, 3),  CatalogRamp(),
-                                                          RandomPalette(40, 5), RandomPalette(256, 4)};
+                                                          RandomPalette(40, 5), RandomPalette(256, 4),
+                                                          RandomPalette(1024, 6)};
     return palettes;
 }
 

@@ -1,7 +1,9 @@
 // chart: renders CSV data as an SVG chart whose every visual decision comes
 // from a style sheet (the renderer is the chart component).
 #include <lumstylemodel/chart/Chart.h>
+#include <lumstylemodel/chart/ChartSheet.h>
 #include <lumstylemodel/chart/CsvReader.h>
+#include <lumstylemodel/chart/Renderers.h>
 #include "tools/lumstyle/ChartExamples.h"
 #include "tools/lumstyle/Commands.h"
 #include "tools/lumstyle/Files.h"
@@ -13,6 +15,8 @@
 #include <lumstylemodel/StyleSheet.h>
 #include <lumstylemodel/io/StyleDocuments.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -34,6 +38,8 @@ struct ChartOptions {
     std::string color;
     std::string size;
     std::string outFile;
+    std::optional<std::string> title;
+    std::string format; // svg or png; empty: from --out's extension, else svg
     double width = 640;
     double height = 400;
     int theme = StyleTheme4;
@@ -43,21 +49,6 @@ struct ChartOptions {
     bool properties = false;
     PaletteSources sources;
 };
-
-// A sheet that names its properties binds the chart's words to its numbers;
-// one that names none is read with the chart's own numbers.
-PropertyBinding BindProperties(lumstylemodel::io::PropertyVocabulary const &vocabulary) {
-    PropertyBinding binding;
-    if (vocabulary.IsEmpty())
-        return binding;
-    for (ChartPropertyInfo const &info : GetChartPropertyTable()) {
-        if (auto const number = vocabulary.FindProperty(info.word))
-            binding.Bind(info.property, *number);
-        else
-            binding.Unbind(info.property);
-    }
-    return binding;
-}
 
 std::string PropertyWords() {
     std::string words;
@@ -89,14 +80,13 @@ void PrintProperties(std::ostream &out) {
     table.Print(out);
 }
 
-void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &records, LoadedSheet const &loaded,
-                      std::string const &sheetFile) {
+void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &records, ChartSheet const &loaded) {
     TextTable table({"PART", "PROPERTY", "QUERY", "RULE", "VALUE"});
     for (StyleQueryRecord const &record : records) {
         std::string rule = "none";
         if (record.position) {
             StyleRulePosition const &at = *record.position;
-            rule = sheetFile + "#" + loaded.GetRulePointer(at) + " (layer " +
+            rule = loaded.DescribeRule(at.layer, at.rule) + " (layer " +
                    loaded.sheet->GetLayerName(at.layer).ToUtf8() + ", level " +
                    std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
             if (record.candidates > 1) {
@@ -112,6 +102,20 @@ void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &re
     table.Print(out);
 }
 
+// --format, else the extension of --out (".png" draws a PNG), else SVG.
+ChartOutput ChooseOutput(ChartOptions const &options) {
+    std::string format = options.format;
+    if (format.empty()) {
+        std::string extension = std::filesystem::path(options.outFile).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        format = extension == ".png" ? "png" : "svg";
+    }
+    if (options.outFile.empty())
+        return ChartOutput::SceneOnly;
+    return format == "png" ? ChartOutput::Png : ChartOutput::Svg;
+}
+
 double Milliseconds(std::chrono::nanoseconds duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
@@ -119,14 +123,15 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
         PrintProperties(out);
         return ExitCode::Success;
     }
-    for (auto const &[value, option] : {std::pair{&options.dataFile, "--data"}, std::pair{&options.sheetFile, "--sheet"},
-                                        std::pair{&options.x, "--x"}, std::pair{&options.y, "--y"}}) {
+    for (auto const &[value, option] : {std::pair{&options.dataFile, "--data"}, std::pair{&options.x, "--x"},
+                                        std::pair{&options.y, "--y"}}) {
         if (value->empty())
             FailBadInput(std::string(option) + " is required");
     }
     if (options.outFile.empty() && !options.explain)
         FailBadInput("--out is required (or --explain alone)");
     ChartRequest request;
+    request.output = ChooseOutput(options);
     request.mark = *MarkKindFromWord(options.mark);
     request.x = options.x;
     request.y = options.y;
@@ -135,19 +140,27 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     request.dimensions = {options.width, options.height};
     request.theme = static_cast<StyleTheme>(options.theme);
     request.explain = options.explain;
+    if (options.title)
+        request.title = *options.title;
 
     PaletteSession session(options.sources);
-    LoadedSheet const loaded = LoadSheet(options.sheetFile);
-    PropertyBinding const binding = BindProperties(loaded.document.properties);
-    if (!HasChartRules(*loaded.sheet, binding))
+    ChartSheet loaded;
+    {
+        std::optional<std::string> document;
+        if (!options.sheetFile.empty())
+            document = ReadTextFile(options.sheetFile);
+        try {
+            loaded = LoadChartSheet(document ? &*document : nullptr, options.sheetFile, &session.GetMutableLookup());
+        } catch (lumstylemodel::io::StyleDocumentError const &error) {
+            FailBadInput(error.what());
+        }
+    }
+    PropertyBinding const &binding = loaded.binding;
+    if (!options.sheetFile.empty() && loaded.documentChartRules == 0)
         FailBadInput(options.sheetFile + " has no rule for any property the chart asks for (" + PropertyWords() +
                      "); `lumstyle chart --properties` lists them");
-    for (LumoraColorPalette const &palette : loaded.document.palettes) {
-        if (session.GetLookup().HasPalette(palette.GetPaletteId()))
-            FailBadInput(options.sheetFile + ": the palette " + Quoted(palette.GetPaletteId().AsString().ToUtf8()) +
-                         " is already defined");
-        session.GetMutableLookup().AddCustomColorPalette(std::make_unique<LumoraColorPalette>(palette));
-    }
+    for (std::string const &note : loaded.notes)
+        std::cerr << "note: " << note << "\n";
 
     auto const readStart = std::chrono::steady_clock::now();
     DataTable data;
@@ -174,19 +187,25 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
         FailBadInput(error.what());
     } catch (MarkEncodingError const &error) {
         FailBadInput(options.sheetFile + ": " + error.what());
+    } catch (RenderError const &error) {
+        FailBadInput(error.what());
     }
+    std::string const &written = request.output == ChartOutput::Png ? chart.png : chart.svg;
     if (options.explain)
-        PrintExplanation(out, chart.records, loaded, options.sheetFile);
+        PrintExplanation(out, chart.records, loaded);
+    for (std::string const &note : chart.notes)
+        std::cerr << "note: " << note << "\n";
     if (options.timings) {
         std::cerr << "reading " << Milliseconds(readTime) << " ms, resolution "
                   << Milliseconds(chart.timings.resolution) << " ms (" << chart.records.size()
-                  << " queries), column operations " << Milliseconds(chart.timings.columns) << " ms, output "
-                  << Milliseconds(chart.timings.output) << " ms (" << chart.svg.size() << " bytes)\n";
+                  << " queries), column operations " << Milliseconds(chart.timings.columns) << " ms, layout "
+                  << Milliseconds(chart.timings.layout) << " ms, output " << Milliseconds(chart.timings.output)
+                  << " ms (" << written.size() << " bytes)\n";
     }
     if (options.outFile == "-")
-        out << chart.svg;
+        out << written;
     else if (!options.outFile.empty())
-        WriteFileAtomically(options.outFile, chart.svg);
+        WriteFileAtomically(options.outFile, written);
     return ExitCode::Success;
 }
 
@@ -217,7 +236,7 @@ std::vector<ExampleChart> WriteExampleCharts(std::string const &chartsFolder, st
 void RegisterChartCommand(Tool &tool) {
     auto options = std::make_shared<ChartOptions>();
     CLI::App *command = tool.AddCommand(
-        "chart", "Render CSV data as an SVG chart styled by a style sheet",
+        "chart", "Render CSV data as an SVG or PNG chart styled by a style sheet",
         "Every colour, line, font, box and encoding of the chart is a query to the cascade of the sheet:\n"
         "--explain lists each query and the rule that answered it, with its place in the sheet document.\n"
         "The sheet names the chart's properties in its \"properties\"; --properties lists them. The data\n"
@@ -229,7 +248,12 @@ void RegisterChartCommand(Tool &tool) {
         "      --mark point --x sales --y profit --color region --size orders --explain\n"
         "  lumstyle chart --properties");
     command->add_option("--data", options->dataFile, "The data: CSV with a header row")->option_text("FILE");
-    command->add_option("--sheet", options->sheetFile, "The style sheet document (JSON)")->option_text("FILE");
+    command->add_option("--sheet", options->sheetFile,
+                        "The style sheet document (JSON), layered over the built-in default sheet (default: that "
+                        "sheet alone)")
+        ->option_text("FILE");
+    command->add_option("--title", options->title, "The chart's title, in place of the sheet's or the automatic one")
+        ->option_text("TEXT");
     command->add_option("--mark", options->mark, "bar, line or point (default point)")
         ->check(CLI::IsMember({"bar", "line", "point"}))
         ->option_text("MARK");
@@ -243,8 +267,12 @@ void RegisterChartCommand(Tool &tool) {
     command->add_option("--height", options->height, "Height of the chart in pixels (default 400)")
         ->check(CLI::Range(100.0, 20000.0))
         ->option_text("PX");
-    command->add_option("--out", options->outFile, "Write the SVG to this file (atomically); - for stdout")
+    command->add_option("--out", options->outFile,
+                        "Write the chart to this file (atomically); - for stdout. A name ending in .png writes a PNG")
         ->option_text("FILE");
+    command->add_option("--format", options->format, "svg or png (default: from --out's extension, else svg)")
+        ->check(CLI::IsMember({"svg", "png"}))
+        ->option_text("FORMAT");
     command->add_flag("--explain", options->explain, "List each query of the chart and the rule that answered it");
     command->add_flag("--verbose", options->verbose, "State the data's rows and column types on stderr");
     command->add_flag("--timings", options->timings,

@@ -18,6 +18,8 @@ void RegisterDocumentCommands(Tool &tool);
 void RegisterResolveCommands(Tool &tool);
 // chart
 void RegisterChartCommand(Tool &tool);
+// export, import
+void RegisterThemeCommands(Tool &tool);
 // serve
 void RegisterServeCommand(Tool &tool);
 // demo

@@ -10,6 +10,7 @@ int main(int argc, char **argv) {
     lumstyle::RegisterWordCommands(tool);
     lumstyle::RegisterDocumentCommands(tool);
     lumstyle::RegisterChartCommand(tool);
+    lumstyle::RegisterThemeCommands(tool);
     lumstyle::RegisterServeCommand(tool);
     lumstyle::RegisterDemoCommand(tool);
     lumstyle::RegisterHelpCommand(tool);

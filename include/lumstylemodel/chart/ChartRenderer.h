@@ -1,16 +1,18 @@
-// Draws a chart as SVG from data, a resolved ChartStyle and the marks'
-// colours and sizes. It decides geometry only: every colour, line, font and
-// box comes from its inputs.
+// Lays a chart out as a scene (Scene.h) from data, a resolved ChartStyle and
+// the marks' colours and sizes; the renderers (Renderers.h) draw the scene.
+// It decides geometry only: every colour, line, font and box comes from its
+// inputs, and text is measured with MeasureTextWidth (TextMeasure.h).
 //
 //   ChartInput input{MarkKind::Point, table.Find("x"), table.Find("y"), nullptr, nullptr, table.rowCount};
 //   input.colors = EncodeColors(...).perRow; ...
-//   std::string svg = RenderChart(input, style, {640, 400});
+//   Scene scene = LayoutChart(input, style, {640, 400});
+//   std::string svg = RenderChart(input, style, {640, 400});   // WriteSvg(LayoutChart(...))
 //
 // The SVG's structure, which the tests read: the view is a rect of class
 // "view-box"; the title a text of class "title"; the pane a rect of class
 // "pane-box"; grid lines are lines in <g class="gridlines x|y">; each mark is
 // one element of class "mark" in <g class="marks"> (a rect per row for bars,
-// a circle per row for points, a path per series for lines), in row order
+// a <use> of a shared circle per row for points, a path per series for lines), in row order
 // (series order for lines), rows with a missing value left out; each axis is
 // a <g class="axis x|y"> holding a line "axis-line", lines "tick-mark" (major)
 // and "minor-tick-mark", texts "tick-label" and a text "axis-title"; the
@@ -75,7 +77,12 @@ struct LUMSTYLEMODEL_CHART_API ChartSize {
 // bars take no size field.
 LUMSTYLEMODEL_CHART_API void CheckChartInput(ChartInput const &input);
 
-// The SVG text. Checks the input first (CheckChartInput).
+struct Scene;
+// The chart laid out as a scene (Scene.h). Checks the input first
+// (CheckChartInput).
+LUMSTYLEMODEL_CHART_API Scene LayoutChart(ChartInput const &input, ChartStyle const &style, ChartSize size);
+
+// The SVG text of the chart's scene (WriteSvg of LayoutChart).
 LUMSTYLEMODEL_CHART_API std::string RenderChart(ChartInput const &input, ChartStyle const &style, ChartSize size);
 
 } // namespace lumstylemodel::chart

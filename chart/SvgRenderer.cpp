@@ -1,0 +1,269 @@
+// Writes a scene as SVG text (Renderers.h).
+#include <lumstylemodel/chart/Renderers.h>
+
+#include "chart/SvgWriter.h"
+
+#include <map>
+
+namespace lumstylemodel::chart {
+
+namespace {
+
+char const *CapWord(StrokeCap cap) {
+    switch (cap) {
+    case StrokeCap::Round:
+        return "round";
+    case StrokeCap::Square:
+        return "square";
+    case StrokeCap::Butt:
+        break;
+    }
+    return "butt";
+}
+
+char const *JoinWord(StrokeJoin join) {
+    switch (join) {
+    case StrokeJoin::Round:
+        return "round";
+    case StrokeJoin::Bevel:
+        return "bevel";
+    case StrokeJoin::Miter:
+        break;
+    }
+    return "miter";
+}
+
+// The stroke attributes of a paint, the SVG defaults (butt caps, miter
+// joins) left out.
+void WriteStroke(SvgWriter &svg, Paint const &paint) {
+    if (!paint.HasStroke())
+        return;
+    svg.Paint("stroke", paint.stroke);
+    svg.Attribute("stroke-width", paint.strokeWidth);
+    if (paint.dash > 0)
+        svg.Attribute("stroke-dasharray", SvgWriter::FormatNumber(paint.dash) + " " + SvgWriter::FormatNumber(paint.gap));
+    if (paint.cap != StrokeCap::Butt)
+        svg.Attribute("stroke-linecap", CapWord(paint.cap));
+    if (paint.join != StrokeJoin::Miter)
+        svg.Attribute("stroke-linejoin", JoinWord(paint.join));
+}
+
+char const *AnchorWord(TextAnchor anchor) { return anchor == TextAnchor::Middle ? "middle" : "end"; }
+
+void WriteItem(SvgWriter &svg, SceneItem const &item, std::size_t index) {
+    switch (item.shape) {
+    case ItemShape::Rect:
+        svg.Open("rect");
+        svg.Attribute("class", item.role);
+        svg.Attribute("data-item", static_cast<double>(index));
+        svg.Attribute("x", item.x);
+        svg.Attribute("y", item.y);
+        svg.Attribute("width", item.w);
+        svg.Attribute("height", item.h);
+        if (item.radius > 0)
+            svg.Attribute("rx", item.radius);
+        svg.Paint("fill", item.paint.fill);
+        WriteStroke(svg, item.paint);
+        if (item.paint.crispEdges)
+            svg.Attribute("shape-rendering", "crispEdges");
+        svg.EndEmpty();
+        break;
+    case ItemShape::Line:
+        svg.Open("line");
+        svg.Attribute("class", item.role);
+        svg.Attribute("data-item", static_cast<double>(index));
+        svg.Attribute("x1", item.x);
+        svg.Attribute("y1", item.y);
+        svg.Attribute("x2", item.x2);
+        svg.Attribute("y2", item.y2);
+        WriteStroke(svg, item.paint);
+        svg.EndEmpty();
+        break;
+    case ItemShape::Text:
+        svg.Open("text");
+        svg.Attribute("class", item.role);
+        svg.Attribute("data-item", static_cast<double>(index));
+        svg.Attribute("x", item.x);
+        svg.Attribute("y", item.y);
+        if (item.text.anchor != TextAnchor::Start)
+            svg.Attribute("text-anchor", AnchorWord(item.text.anchor));
+        if (item.text.vertical)
+            svg.Attribute("transform", "rotate(-90 " + SvgWriter::FormatNumber(item.x) + " " +
+                                           SvgWriter::FormatNumber(item.y) + ")");
+        svg.Attribute("font-family", item.text.fontFamily);
+        svg.Attribute("font-size", item.text.fontSize);
+        if (item.text.bold)
+            svg.Attribute("font-weight", "bold");
+        svg.Paint("fill", item.paint.fill);
+        svg.EndOpen();
+        svg.Text(item.text.content);
+        svg.Close();
+        break;
+    case ItemShape::Gradient: {
+        std::string const id = "gradient-" + SvgWriter::FormatNumber(static_cast<double>(index));
+        svg.Open("defs");
+        svg.EndOpen();
+        svg.Open("linearGradient");
+        svg.Attribute("id", id);
+        svg.Attribute("x1", "0");
+        svg.Attribute("y1", "1");
+        svg.Attribute("x2", "0");
+        svg.Attribute("y2", "0");
+        svg.EndOpen();
+        for (std::size_t i = 0; i < item.gradient.size(); ++i) {
+            svg.Open("stop");
+            svg.Attribute("offset",
+                          item.gradient.size() < 2 ? 0.0 : static_cast<double>(i) / static_cast<double>(item.gradient.size() - 1));
+            svg.Paint("stop-color", item.gradient[i]);
+            svg.EndEmpty();
+        }
+        svg.Close();
+        svg.Close();
+        svg.Open("rect");
+        svg.Attribute("class", item.role);
+        svg.Attribute("data-item", static_cast<double>(index));
+        svg.Attribute("x", item.x);
+        svg.Attribute("y", item.y);
+        svg.Attribute("width", item.w);
+        svg.Attribute("height", item.h);
+        svg.Attribute("fill", "url(#" + id + ")");
+        svg.EndEmpty();
+        break;
+    }
+    case ItemShape::Marks:
+        break;
+    }
+}
+
+// The mark attributes every mark writes: its class, index and data row.
+void MarkIdentity(SvgWriter &svg, std::size_t mark, std::uint32_t row) {
+    svg.Attribute("class", "mark");
+    svg.Attribute("data-mark", static_cast<double>(mark));
+    svg.Attribute("data-row", static_cast<double>(row));
+}
+
+void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
+    Rect const clip = marks.clip;
+    svg.Open("clipPath");
+    svg.Attribute("id", "pane-clip");
+    svg.EndOpen();
+    svg.Open("rect");
+    svg.Attribute("x", clip.x);
+    svg.Attribute("y", clip.y);
+    svg.Attribute("width", clip.w);
+    svg.Attribute("height", clip.h);
+    svg.EndEmpty();
+    svg.Close();
+
+    // Points: one circle per radius, defined once and used by every point of
+    // that radius; the fill comes from the use.
+    std::map<double, std::string> shapeOfRadius;
+    if (marks.kind == MarkKind::Point) {
+        svg.Open("defs");
+        svg.EndOpen();
+        for (double const radius : marks.w) {
+            auto const [at, added] = shapeOfRadius.try_emplace(radius);
+            if (!added)
+                continue;
+            at->second = "#point-" + SvgWriter::FormatNumber(static_cast<double>(shapeOfRadius.size() - 1));
+            svg.Open("circle");
+            svg.Attribute("id", std::string_view(at->second).substr(1));
+            svg.Attribute("r", radius);
+            svg.EndEmpty();
+        }
+        svg.Close();
+    }
+
+    svg.Open("g");
+    svg.Attribute("class", "marks");
+    svg.Attribute("clip-path", "url(#pane-clip)");
+    if (marks.paint.crispEdges)
+        svg.Attribute("shape-rendering", "crispEdges");
+    if (marks.kind != MarkKind::Line)
+        WriteStroke(svg, marks.paint);
+    svg.EndOpen();
+    switch (marks.kind) {
+    case MarkKind::Point:
+        for (std::size_t i = 0; i < marks.row.size(); ++i) {
+            svg.Open("use");
+            MarkIdentity(svg, i, marks.row[i]);
+            svg.Attribute("href", shapeOfRadius.find(marks.w[i])->second);
+            svg.Attribute("x", marks.x[i]);
+            svg.Attribute("y", marks.y[i]);
+            svg.Paint("fill", marks.fill[i]);
+            svg.EndEmpty();
+        }
+        break;
+    case MarkKind::Bar:
+        for (std::size_t i = 0; i < marks.row.size(); ++i) {
+            svg.Open("rect");
+            MarkIdentity(svg, i, marks.row[i]);
+            svg.Attribute("x", marks.x[i]);
+            svg.Attribute("y", marks.y[i]);
+            svg.Attribute("width", marks.w[i]);
+            svg.Attribute("height", marks.h[i]);
+            svg.Paint("fill", marks.fill[i]);
+            svg.EndEmpty();
+        }
+        break;
+    case MarkKind::Line: {
+        std::string path;
+        for (std::size_t s = 0; s < marks.seriesStart.size(); ++s) {
+            auto const [first, last] = marks.SeriesRange(s);
+            path.clear();
+            for (std::size_t v = first; v < last; ++v) {
+                path += v == first ? "M" : " L";
+                SvgWriter::AppendNumber(path, marks.x[v]);
+                path += ' ';
+                SvgWriter::AppendNumber(path, marks.y[v]);
+            }
+            svg.Open("path");
+            MarkIdentity(svg, s, marks.row[first]);
+            svg.Attribute("d", path);
+            svg.Attribute("fill", "none");
+            Paint stroke = marks.paint;
+            stroke.stroke = marks.seriesColor[s];
+            stroke.strokeWidth = marks.seriesWidth[s];
+            WriteStroke(svg, stroke);
+            svg.EndEmpty();
+        }
+        break;
+    }
+    }
+    svg.Close();
+}
+
+} // namespace
+
+std::string WriteSvg(Scene const &scene) {
+    std::string out;
+    constexpr std::size_t s_bytesPerMark = 96;
+    constexpr std::size_t s_bytesOfTheRest = 16384;
+    out.reserve(scene.marks.row.size() * s_bytesPerMark + s_bytesOfTheRest);
+    SvgWriter svg(out);
+    svg.Start(scene.width, scene.height);
+    std::string const *group = nullptr;
+    for (std::size_t i = 0; i < scene.items.size(); ++i) {
+        SceneItem const &item = scene.items[i];
+        if (!group || *group != item.group) {
+            if (group && !group->empty())
+                svg.Close();
+            group = &item.group;
+            if (!group->empty()) {
+                svg.Open("g");
+                svg.Attribute("class", *group);
+                svg.EndOpen();
+            }
+        }
+        if (item.shape == ItemShape::Marks)
+            WriteMarks(svg, scene.marks);
+        else
+            WriteItem(svg, item, i);
+    }
+    if (group && !group->empty())
+        svg.Close();
+    svg.Finish();
+    return out;
+}
+
+} // namespace lumstylemodel::chart

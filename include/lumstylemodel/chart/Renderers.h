@@ -1,0 +1,44 @@
+// The renderers of a scene (Scene.h). Each only walks the scene: layout,
+// colours and strokes are decided before, so the SVG and the PNG of one
+// chart agree.
+//
+//   std::string svg = WriteSvg(scene);
+//   std::string png = WritePng(scene);            // the PNG file's bytes
+//   std::string big = WritePng(scene, {.scale = 2});
+//
+// SVG. Items keep their roles as classes and are grouped in <g> elements by
+// their group; each element carries data-item, the index of its item in
+// Scene::items. Marks sit in <g class="marks"> clipped to the pane, each of
+// class "mark" with data-mark (its index in the mark columns) and data-row
+// (its data row): a <use> of a circle defined once per radius for points, a
+// rect per bar, a path per line series (data-row is then the series' first row).
+//
+// PNG. Drawn with Cairo, anti-aliased (crisp-edged shapes excepted), in 8-bit
+// RGBA; text in the font the family names on this machine, placed at the
+// same anchor points as in the SVG.
+#pragma once
+
+#include <lumstylemodel/chart/Export.h>
+#include <lumstylemodel/chart/Scene.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace lumstylemodel::chart {
+
+LUMSTYLEMODEL_CHART_API std::string WriteSvg(Scene const &scene);
+
+struct PngOptions {
+    // Device pixels per scene pixel (2 for a high-density screen).
+    double scale = 1;
+};
+
+// A scene that cannot be drawn (too large a surface, Cairo failing).
+class LUMSTYLEMODEL_CHART_API RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+LUMSTYLEMODEL_CHART_API std::string WritePng(Scene const &scene, PngOptions options = {});
+
+} // namespace lumstylemodel::chart
