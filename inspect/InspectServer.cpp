@@ -139,6 +139,13 @@ public:
     void WidenBacklog(std::size_t backlog) {
         ::listen(svr_sock_, static_cast<int>(std::min<std::size_t>(backlog, SOMAXCONN)));
     }
+    // Makes the accepting loop end, also when it has not started yet (which
+    // the library's stop() misses).
+    void ShutDownListener() {
+        socket_t const listener = svr_sock_;
+        if (listener != INVALID_SOCKET)
+            ::shutdown(listener, SHUT_RDWR);
+    }
 };
 
 std::optional<std::size_t> ParseIndex(std::string const &text) {
@@ -429,6 +436,7 @@ void InspectServer::Stop() {
     }
     m_impl->watchWake.notify_all();
     m_impl->session.Stop();
+    m_impl->server.ShutDownListener();
     m_impl->server.stop();
 }
 

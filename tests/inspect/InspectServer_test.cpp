@@ -390,6 +390,16 @@ TEST(InspectServer, StopEndsWatchersAndRunReturns) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(InspectServer, AStopBeforeRunStartsServingIsKept) {
+    Files files;
+    InspectSession session(files.Options());
+    InspectServer server(session, {});
+    server.Stop();
+    auto const start = std::chrono::steady_clock::now();
+    server.Run();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST(InspectServer, APortInUseIsAnError) {
     Running running;
     ServerOptions options;

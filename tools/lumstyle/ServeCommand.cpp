@@ -7,7 +7,9 @@
 #include <lumstylemodel/inspect/InspectServer.h>
 #include <lumstylemodel/inspect/InspectSession.h>
 
+#include <csignal>
 #include <iostream>
+#include <pthread.h>
 #include <memory>
 #include <sstream>
 
@@ -90,6 +92,13 @@ ExitCode RunServe(ServeOptions const &options) {
         std::cerr << "lumstyle serve: warning: listening on " << options.host
                   << ", so other machines may reach the inspector; anyone with the address below can change "
                   << options.sheetFile << "\n";
+    // From here on SIGINT and SIGTERM wait for the server to take them (a stop
+    // requested while it starts is kept, not fatal).
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         InspectSession inspected(session);
         ServerOptions serverOptions;
