@@ -84,21 +84,11 @@ void AppendXmlText(std::string &out, std::string_view utf8) {
         auto const byte = static_cast<unsigned char>(utf8[at]);
         if (byte < 0x80) {
             switch (byte) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
             default:
                 if (byte >= 0x20 || IsXmlControlAllowed(byte))
                     out += static_cast<char>(byte);

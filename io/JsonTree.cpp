@@ -109,16 +109,14 @@ public:
         return true;
     }
     bool parse_error(std::size_t position, std::string const &, nlohmann::detail::exception const &error) {
-        // position counts the characters read, the offending one included.
+        // position counts the characters read, the offending one included:
+        // the last character of the offending token, or one past it.
         std::size_t offset = position > 0 ? position - 1 : 0;
-        if (error.id == 406) {
-            // A number beyond any double: point at the number, not past it.
-            while (offset > 0 && !IsNumberCharacter(m_begin[offset]))
-                --offset;
-            while (offset > 0 && IsNumberCharacter(m_begin[offset - 1]))
-                --offset;
-        }
         std::string message = error.what();
+        // A character that a string may not hold is itself the place; any
+        // other error is placed at the first character of its token.
+        if (message.find("invalid string") == std::string::npos)
+            offset = OffendingTokenStart(offset);
         // "[json.exception.parse_error.101] parse error at line 1, column 4: syntax error while
         // parsing value - unexpected ']'; expected '[', '{', or a literal"
         if (auto const column = message.find("column "); column != std::string::npos) {
@@ -142,6 +140,48 @@ public:
 private:
     static bool IsNumberCharacter(char c) {
         return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+
+    static bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    // The end of the token that starts at p. A number or a literal spans the
+    // character after it too: the parser reads one past its end to find it.
+    std::size_t TokenEnd(std::size_t p) const {
+        char const c = m_begin[p];
+        if (c == '"') {
+            for (std::size_t q = p + 1; q < m_size; ++q) {
+                if (m_begin[q] == '\\')
+                    ++q;
+                else if (m_begin[q] == '"')
+                    return q + 1;
+            }
+            return m_size;
+        }
+        bool const number = IsNumberCharacter(c);
+        bool const literal = c >= 'a' && c <= 'z';
+        if (!number && !literal)
+            return p + 1;
+        std::size_t q = p + 1;
+        while (q < m_size && (number ? IsNumberCharacter(m_begin[q]) : m_begin[q] >= 'a' && m_begin[q] <= 'z'))
+            ++q;
+        return q + 1;
+    }
+
+    // The first character of the token holding the byte where the parser
+    // stopped, found by walking the tokens after the last value read (a
+    // separator, at most, lies between).
+    std::size_t OffendingTokenStart(std::size_t stop) const {
+        std::size_t p = m_lastEnd;
+        for (;;) {
+            while (p < m_size && IsBlank(m_begin[p]))
+                ++p;
+            if (p >= m_size || p >= stop)
+                return std::min(p, stop);
+            std::size_t const end = TokenEnd(p);
+            if (stop < end)
+                return p;
+            p = end;
+        }
     }
 
     std::uint32_t NextToken() {

@@ -1,5 +1,4 @@
 #include "io/JsonWriter.h"
-#include "io/JsonTree.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,10 +12,23 @@ void JsonWriter::Indent(std::size_t depth) {
     m_out.append(2 * depth, ' ');
 }
 
+void JsonWriter::CheckSize() const {
+    if (m_out.size() - m_start > m_limits.maxDocumentBytes)
+        FailLimit("the document would have more than " + std::to_string(m_limits.maxDocumentBytes) + " bytes");
+}
+
 void JsonWriter::BeforeValue() {
+    // Checked before each value, so at most one value's text lies beyond the
+    // limit when it is found.
+    CheckSize();
+    if (++m_values > m_limits.maxNodes)
+        FailLimit("the document would hold more than " + std::to_string(m_limits.maxNodes) + " values");
     if (m_frames.empty())
         return;
     Frame &frame = m_frames.back();
+    if (frame.count >= m_limits.maxContainerSize)
+        FailLimit(std::string(frame.object ? "an object" : "an array") + " would hold more than " +
+                  std::to_string(m_limits.maxContainerSize) + " values");
     if (frame.count != 0)
         m_out += ',';
     if (frame.layout == Layout::Expanded)
@@ -36,6 +48,8 @@ void JsonWriter::BeforeValue() {
 
 void JsonWriter::Begin(char bracket, bool object, Layout layout) {
     BeforeValue();
+    if (m_frames.size() >= m_limits.maxDepth)
+        FailLimit("values would nest more than " + std::to_string(m_limits.maxDepth) + " levels deep");
     if (!m_frames.empty() && m_frames.back().layout == Layout::Inline)
         layout = Layout::Inline;
     m_out += bracket;
@@ -53,6 +67,11 @@ void JsonWriter::End(char bracket) {
     }
     m_frames.pop_back();
     m_out += bracket;
+}
+
+void JsonWriter::Finish() {
+    m_out += '\n';
+    CheckSize();
 }
 
 void JsonWriter::Null() {
@@ -206,6 +225,14 @@ std::string JsonWriter::Pointer() const {
 void JsonWriter::FailUnrepresentable(std::string problem) const {
     throw StyleDocumentError(StyleDocumentError::Kind::Unrepresentable, std::string(), 0, 0, 0, Pointer(),
                              std::move(problem), "a text of whole Unicode characters");
+}
+
+void JsonWriter::FailLimit(std::string problem) const {
+    throw StyleDocumentError(
+        StyleDocumentError::Kind::Limit, std::string(), 0, 0, 0, Pointer(), std::move(problem),
+        "a document within the limits every reader keeps (" + std::to_string(m_limits.maxDocumentBytes) + " bytes, " +
+            std::to_string(m_limits.maxNodes) + " values, " + std::to_string(m_limits.maxContainerSize) +
+            " in one array or object, " + std::to_string(m_limits.maxDepth) + " levels)");
 }
 
 } // namespace lumstylemodel::io::detail

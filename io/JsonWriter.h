@@ -13,8 +13,16 @@
 //
 // A container inside an inline one is inline too. Non-finite doubles are
 // written as the strings "nan", "inf" and "-inf".
+//
+// The writer keeps within the readers' limits (JsonLimits): a document that a
+// reader would refuse (too many bytes, values or levels) raises
+// StyleDocumentError (Limit) as soon as it is certain, so that no writer can
+// turn a readable document into one that nothing reads.
 #pragma once
 
+#include "io/JsonTree.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +34,8 @@ class JsonWriter {
 public:
     enum class Layout { Expanded, Inline };
 
-    explicit JsonWriter(std::string &out) : m_out(out) {}
+    explicit JsonWriter(std::string &out, JsonLimits const &limits = JsonLimits())
+        : m_out(out), m_limits(limits), m_start(out.size()) {}
 
     void BeginObject(Layout layout) { Begin('{', true, layout); }
     void EndObject() { End('}'); }
@@ -52,11 +61,12 @@ public:
         m_out += json;
     }
     // Ends the document with a line break.
-    void Finish() { m_out += '\n'; }
+    void Finish();
 
     // The JSON pointer of the value being written (the last one begun).
     std::string Pointer() const;
     [[noreturn]] void FailUnrepresentable(std::string problem) const;
+    [[noreturn]] void FailLimit(std::string problem) const;
 
     // Appends the UTF-8 form of a UTF-16 text; false (with nothing appended
     // after the last whole character) when it holds an unpaired surrogate.
@@ -76,7 +86,12 @@ private:
     void AppendEscaped(std::string_view utf8);
     void Indent(std::size_t depth);
 
+    void CheckSize() const;
+
     std::string &m_out;
+    JsonLimits m_limits;
+    std::size_t m_start;
+    std::size_t m_values = 0;
     std::vector<Frame> m_frames;
     std::string m_pendingKey;
     std::size_t m_expandedDepth = 0;

@@ -9,6 +9,8 @@
 
 #include <lumstylemodel/ColorPaletteLookup.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -515,6 +517,73 @@ std::string SavePreferences(InMemoryPreferences const &preferences) {
 }
 
 // ---- Files ----
+
+namespace {
+
+// Reads nlohmann's events up to the top-level "format" and stops the parse
+// there: nothing is kept but the depth.
+class FormatPeek {
+public:
+    using json = nlohmann::json;
+
+    std::string format;
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(json::number_integer_t) { return Value(); }
+    bool number_unsigned(json::number_unsigned_t) { return Value(); }
+    bool number_float(json::number_float_t, json::string_t const &) { return Value(); }
+    bool binary(json::binary_t &) { return Value(); }
+    bool string(json::string_t &value) {
+        if (m_depth == 1 && m_formatNext) {
+            format = std::move(value);
+            return false;
+        }
+        return Value();
+    }
+    bool start_object(std::size_t) { return Open(); }
+    bool start_array(std::size_t) {
+        // A document of any kind is an object.
+        return m_depth != 0 && Open();
+    }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(json::string_t &value) {
+        m_formatNext = m_depth == 1 && value == "format";
+        return true;
+    }
+    bool parse_error(std::size_t, std::string const &, nlohmann::detail::exception const &) { return false; }
+
+private:
+    bool Value() { return !(m_depth == 1 && m_formatNext); }
+    bool Open() {
+        if (!Value())
+            return false;
+        ++m_depth;
+        return m_depth <= detail::JsonLimits().maxDepth;
+    }
+    bool Close() {
+        --m_depth;
+        return m_depth != 0;
+    }
+
+    std::size_t m_depth = 0;
+    bool m_formatNext = false;
+};
+
+} // namespace
+
+std::string PeekDocumentFormat(std::string_view json) {
+    if (json.find('\0') != std::string_view::npos)
+        return {};
+    FormatPeek peek;
+    nlohmann::json::sax_parse(json.begin(), json.end(), &peek);
+    return std::move(peek.format);
+}
+
+void CheckDocumentText(std::string_view json, std::string_view documentName) {
+    detail::JsonTree const tree(json, std::string(documentName));
+}
 
 std::string ReadDocumentFile(std::filesystem::path const &path) {
     auto const fail = [&](std::string problem) -> StyleDocumentError {

@@ -216,8 +216,13 @@ HWY_INLINE VU GatheredColors(RampTables const &tables, Segments const &segments)
     DF const df;
     DI const di;
     DU const du;
+    // The last colour's segment (index count - 1, fraction 0) has no next
+    // colour: no load may reach past the palette's last word, which is
+    // unwritten memory, or no memory at all.
+    auto const last = hn::Set(di, tables.count - 1);
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
     // One 64-bit gather reads a colour and the next together: half the loads.
+    // The last colour is read as the second of the pair before it.
     hn::Repartition<std::uint64_t, DU> const du64;
     hn::Repartition<std::int64_t, DU> const di64;
     hn::Half<DI> const diHalf;
@@ -225,13 +230,15 @@ HWY_INLINE VU GatheredColors(RampTables const &tables, Segments const &segments)
         auto const offsets = hn::ShiftLeft<2>(hn::PromoteTo(di64, index));
         return hn::BitCast(du, hn::GatherOffset(du64, reinterpret_cast<std::uint64_t const *>(tables.colors), offsets));
     };
-    VU const lower = pairs(hn::LowerHalf(diHalf, segments.index));
-    VU const upper = pairs(hn::UpperHalf(diHalf, segments.index));
-    VU const from = hn::ConcatEven(du, upper, lower);
+    auto const pairIndex = hn::Min(segments.index, hn::Sub(last, hn::Set(di, 1)));
+    VU const lower = pairs(hn::LowerHalf(diHalf, pairIndex));
+    VU const upper = pairs(hn::UpperHalf(diHalf, pairIndex));
     VU const to = hn::ConcatOdd(du, upper, lower);
+    VU const from =
+        hn::IfThenElse(hn::RebindMask(du, hn::Eq(segments.index, last)), to, hn::ConcatEven(du, upper, lower));
 #else
     VU const from = hn::GatherIndex(du, tables.colors, segments.index);
-    VU const to = hn::GatherIndex(du, tables.colors, hn::Add(segments.index, hn::Set(di, 1)));
+    VU const to = hn::GatherIndex(du, tables.colors, hn::Min(hn::Add(segments.index, hn::Set(di, 1)), last));
 #endif
     VU const byte = hn::Set(du, 0xFFu);
     auto const channel = [&](VU word) { return hn::ConvertTo(df, hn::BitCast(di, hn::And(word, byte))); };

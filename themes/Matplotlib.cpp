@@ -190,6 +190,7 @@ private:
         Put("axes.titlecolor", MplColor(title.color), {{Part::Title, P::TextColor}});
         Put("axes.titlesize", NumberText(title.fontSize), {{Part::Title, P::FontSize}});
         Put("axes.titleweight", FontWeightWord(title.weight), {{Part::Title, P::FontWeight}});
+        Put("axes.titlelocation", "left", {});
         chart::TextStyle const &axisTitle = m_style.chart.x.title;
         Put("axes.labelcolor", MplColor(axisTitle.color), {{Part::XAxisTitle, P::TextColor}});
         Put("axes.labelsize", NumberText(axisTitle.fontSize), {{Part::XAxisTitle, P::FontSize}});

@@ -2,6 +2,7 @@
 
 #include <lumstylemodel/Encoding.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -93,7 +94,8 @@ ThemeExport ExportWriter::Finish(std::string text) {
     }
     std::map<Attribute const *, std::size_t> listed;
     for (auto const &[part, origin] : m_style.origins) {
-        if (!origin.rule || origin.ruleIgnored || exported.contains(origin.rule.get()))
+        if (!origin.rule || origin.ruleIgnored || exported.contains(origin.rule.get()) ||
+            (origin.position && origin.position->layer >= m_source.listedLayers))
             continue;
         std::string const word(chart::GetChartPropertyInfo(origin.property).word);
         if (auto const found = listed.find(origin.rule.get()); found != listed.end()) {
@@ -118,8 +120,10 @@ ThemeExport ExportWriter::Finish(std::string text) {
     }
     for (NotExported &rule : FindFieldRules(m_source, TargetName()))
         result.notExported.push_back(std::move(rule));
-    for (NotExported &rule : m_notExported)
-        result.notExported.push_back(std::move(rule));
+    for (NotExported &rule : m_notExported) {
+        if (!rule.origin.position || rule.origin.position->layer < m_source.listedLayers)
+            result.notExported.push_back(std::move(rule));
+    }
     return result;
 }
 
@@ -155,14 +159,17 @@ chart::PropertyBinding BindChartProperties(io::PropertyVocabulary const &vocabul
     return binding;
 }
 
-ThemeSheet LoadThemeSheet(std::string_view json, std::string_view documentName, ColorPaletteLookup *palettes) {
-    ThemeSheet loaded;
-    loaded.sheet = MakeRefCnt<StyleSheet>();
-    io::StyleSheetLoadOptions options;
-    options.palettes = palettes;
-    loaded.report = io::LoadStyleSheet(*loaded.sheet, json, documentName, options);
-    loaded.binding = BindChartProperties(loaded.report.properties);
-    return loaded;
+ThemeSheet LoadThemeSheet(std::string const *document, std::string_view documentName, ColorPaletteLookup *palettes) {
+    return chart::LoadChartSheet(document, documentName, palettes);
+}
+
+ThemeSource MakeThemeSource(ThemeSheet const &sheet, ColorPaletteLookup const &palettes, StyleTheme theme) {
+    ThemeSource source{sheet.sheet.get(), sheet.binding, &palettes, theme};
+    std::size_t const documentLayers = static_cast<std::size_t>(
+        std::count_if(sheet.layerDocuments.begin(), sheet.layerDocuments.end(),
+                      [](std::string const &name) { return name != chart::s_defaultSheetName; }));
+    source.listedLayers = documentLayers;
+    return source;
 }
 
 } // namespace lumstylemodel::themes

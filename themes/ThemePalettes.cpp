@@ -1,5 +1,7 @@
 #include "themes/ThemeStyle.h"
 
+#include <lumstylemodel/chart/ChartSheet.h>
+
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColorPalettePreferences.h>
 #include <lumstylemodel/InterpolatedColorEncodings.h>
@@ -11,7 +13,8 @@ namespace lumstylemodel::themes {
 
 namespace {
 
-// The field types the chart's colour queries carry.
+// The field types the chart's colour queries carry (with the class of the
+// field's kind).
 constexpr FieldType s_quantitativeFieldType = FieldType(0);
 constexpr FieldType s_nominalFieldType = FieldType(1);
 
@@ -51,8 +54,11 @@ LumoraColorPalette const *DefaultPalette(ColorPaletteLookup const &lookup, Defau
 ValueOrigin AskMarkColor(ThemeSource const &source, StyleResolver &resolver, FieldType fieldType) {
     ValueOrigin origin;
     origin.part = fieldType == s_nominalFieldType ? "marks by a nominal field" : "marks by a quantitative field";
+    // As the chart asks for the marks of a field of this kind, less the field.
     origin.query = StyleContext(StyleElementMark);
     origin.query.SetFieldType(fieldType);
+    origin.query.SetClass(TString::FromUtf8(
+        std::string(fieldType == s_nominalFieldType ? chart::s_nominalFieldClass : chart::s_quantitativeFieldClass)));
     origin.property = chart::ChartProperty::MarkColor;
     if (!source.binding.IsBound(origin.property))
         return origin;

@@ -219,7 +219,7 @@ ThemeStyle ResolveThemeStyle(ThemeSource const &source) {
 std::vector<NotExported> FindFieldRules(ThemeSource const &source, std::string_view target) {
     std::vector<NotExported> rules;
     StyleSheet const &sheet = *source.sheet;
-    for (std::size_t layer = 0; layer < sheet.GetLayerCount(); ++layer) {
+    for (std::size_t layer = 0; layer < std::min(sheet.GetLayerCount(), source.listedLayers); ++layer) {
         auto const layerRules = sheet.GetRules(layer);
         for (std::size_t index = 0; index < layerRules.size(); ++index) {
             Attribute const &rule = *layerRules[index];

@@ -7,6 +7,8 @@
 #include <lumstylemodel/chart/ChartStyle.h>
 #include <lumstylemodel/themes/ThemeExport.h>
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <optional>
 #include <variant>
@@ -72,6 +74,11 @@ struct ThemeStyle {
 };
 
 ThemeStyle ResolveThemeStyle(ThemeSource const &source);
+
+// The Vega-Lite keys that place a level y axis title as the chart does:
+// above the axis, ending at the axis line. Export writes them with a level
+// y title; import takes them as part of it.
+std::vector<std::pair<std::string, nlohmann::ordered_json>> const &HorizontalYTitle();
 
 // The line and text styles of an axis part.
 chart::AxisStyle const &AxisOf(ThemeStyle const &style, bool y);

@@ -38,6 +38,16 @@ Json DashJson(LinePattern pattern, double width) {
 
 Json AngleJson(Orientation orientation) { return NumberJson(orientation == OrientationVertical ? s_verticalAngle : 0); }
 
+} // namespace
+
+std::vector<std::pair<std::string, nlohmann::ordered_json>> const &HorizontalYTitle() {
+    static std::vector<std::pair<std::string, nlohmann::ordered_json>> const s_keys = {
+        {"titleAlign", "right"}, {"titleAnchor", "end"}, {"titleBaseline", "bottom"}, {"titleX", 0}, {"titleY", -8}};
+    return s_keys;
+}
+
+namespace {
+
 class VegaLiteWriter {
 public:
     explicit VegaLiteWriter(ExportWriter &writer) : m_writer(writer), m_style(writer.Style()) {}
@@ -55,6 +65,8 @@ public:
             m_writer.Reason(Part::Pane, property, "Vega-Lite's view has no padding or margin of its own");
         Json title = Json::object();
         Text(title, "title", Part::Title, "", false);
+        // The chart sets its title at the start of the line.
+        Put(title, "title", "anchor", "start", {});
         m_writer.Reason(Part::Title, P::TextOrientation, "Vega-Lite themes turn no chart title");
         m_writer.Reason(Part::Title, P::Text, "a title's text belongs to each chart, not to a theme");
         config["title"] = std::move(title);
@@ -145,6 +157,11 @@ private:
         Put(group, name, "tickSize", AxisOf(m_style, y).tickLength, {{part(Part::XTickMarks), P::TickLength}});
         Text(group, name, part(Part::XTickLabels), "label", true);
         Text(group, name, part(Part::XAxisTitle), "title", true);
+        if (y && m_style.chart.y.title.orientation != OrientationVertical) {
+            // The chart sets a level y title above the axis, ending at the axis line.
+            for (auto const &[key, value] : HorizontalYTitle())
+                Put(group, name, key, value, {{part(Part::XAxisTitle), P::TextOrientation}});
+        }
         Line(group, name, part(Part::XGridLines), "grid", "grid");
         m_writer.Reason(part(Part::XAxis), P::AxisTicks,
                         "an axis's range and tick spacing belong to each chart's scale, not to a theme");

@@ -4,6 +4,8 @@
 
 #include <lumstylemodel/themes/ThemeImport.h>
 
+#include <lumstylemodel/chart/ChartSheet.h>
+
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/Format.h>
 #include <lumstylemodel/InterpolatedColorEncodings.h>
@@ -25,8 +27,6 @@ constexpr double s_verticalAngle = 270;
 constexpr double s_verticalAngleNegative = -90;
 constexpr double s_opaque = 255;
 constexpr std::string_view s_layerName = "imported";
-constexpr FieldType s_quantitativeFieldType = FieldType(0);
-constexpr FieldType s_nominalFieldType = FieldType(1);
 
 // The word tables of the chart's word properties, as style documents name them.
 std::string WordTableOf(P property) {
@@ -387,6 +387,8 @@ private:
         TextKeys text;
         for (auto const &[key, value] : title.items()) {
             std::string const at = pointer + "/" + Escape(key);
+            if (key == "anchor" && value == "start")
+                continue; // where the chart sets its title
             if (!ReadTextKey(key, value, at, "", text, false))
                 Unknown(at, "the title");
         }
@@ -411,9 +413,16 @@ private:
                 ReadStrokeKey(key, value, at, "grid", "gridColor", "grid", grid) || ReadTextKey(key, value, at, "label", labels, true) ||
                 ReadTextKey(key, value, at, "title", title, true))
                 continue;
-            if (key == "tickSize")
+            if (key == "tickSize") {
                 tickSize = Number(value, at);
-            else
+                continue;
+            }
+            bool placement = false;
+            for (auto const &[placementKey, placementValue] : HorizontalYTitle()) {
+                if (key == placementKey && paneAxis == PaneAxis2 && value == placementValue)
+                    placement = true;
+            }
+            if (!placement)
                 Unknown(at, "an axis");
         }
         double const lineWidth = 1;
@@ -557,8 +566,8 @@ private:
         std::vector<ThemePalette> theme;
         if (m_options.palettes) {
             // What the theme gives with no rule: an empty sheet's palettes.
-            RefCntPtr<StyleSheet> const empty = MakeRefCnt<StyleSheet>();
-            theme = ResolveThemePalettes(ThemeSource{empty.get(), {}, m_options.palettes, m_options.theme});
+            ThemeSheet const defaults = LoadThemeSheet(nullptr, "", nullptr);
+            theme = ResolveThemePalettes(MakeThemeSource(defaults, *m_options.palettes, m_options.theme));
         }
         for (auto const &[key, value] : range.items()) {
             std::string const at = pointer + "/" + Escape(key);
@@ -612,14 +621,16 @@ private:
                 palette.SetColors(colors);
                 m_palettes.push_back(std::move(palette));
             }
+            // On the marks of any field of the kind, as the chart's default
+            // sheet gives its encodings.
             StyleContext query(StyleElementMark);
+            query.SetClass(TString::FromUtf8(
+                std::string(continuous ? chart::s_quantitativeFieldClass : chart::s_nominalFieldClass)));
             if (continuous) {
-                query.SetFieldType(s_quantitativeFieldType);
                 auto encoding = MakeRefCnt<InterpolatedColorEncoding>(query, chart::GetChartPropertyInfo(P::MarkColor).number);
                 encoding->SetPaletteId(id);
                 m_rules.push_back(std::move(encoding));
             } else {
-                query.SetFieldType(s_nominalFieldType);
                 auto encoding = MakeRefCnt<PaletteColorEncoding>(query, chart::GetChartPropertyInfo(P::MarkColor).number);
                 encoding->SetBasePalette(id);
                 m_rules.push_back(std::move(encoding));

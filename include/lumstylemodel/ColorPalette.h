@@ -54,7 +54,10 @@ public:
     ColorObject GetColor(int index) const;
     // t is clamped to [0, 1] (NaN reads as 0); the result interpolates red,
     // green and blue linearly between the two neighbouring colours. Alpha is
-    // not interpolated: the result is opaque. Allocates nothing unless the
+    // not interpolated: the result of two colours or more is opaque. A palette
+    // of one colour gives that colour at every t, its own alpha included (the
+    // column forms in Scales.h rely on this), and an empty palette the
+    // preference colour "color.black.background". Allocates nothing unless the
     // palette is empty. Out of line, so that the colour never depends on how
     // the caller was compiled (a caller's fused multiply-adds would round
     // differently); lumstylemodel::scales::ColorsAtPositions gives the same

@@ -49,7 +49,8 @@ TEST(XmlTextTest, EscapesMarkupAndReplacesWhatXmlForbids) {
         {"plain", "Sales 2024", "Sales 2024"},
         {"markup", "a<b & c>\"d\" 'e'", "a&lt;b &amp; c&gt;&quot;d&quot; &apos;e&apos;"},
         {"allowed controls", "a\tb\nc\rd", "a\tb\nc\rd"},
-        {"nul and escape", std::string("a\0b\x1B[31m", 8), "a" + std::string(s_fffd) + "b" + std::string(s_fffd) + "[31m"},
+        {"nul and escape", std::string("a\0b\x1B[31m", 8),
+         "a" + std::string(s_fffd) + "b" + std::string(s_fffd) + "[31m"},
         {"U+FFFE and U+FFFF", Utf8(0xFFFE) + Utf8(0xFFFF), Times(s_fffd, 2)},
         {"U+FFFD kept", Utf8(0xFFFD), Utf8(0xFFFD)},
         {"last of the plane and beyond", Utf8(0xD7FF) + Utf8(0xE000) + Utf8(0x10000) + Utf8(0x10FFFF),
@@ -121,7 +122,11 @@ std::string Unescape(std::string_view text) {
         }
         std::size_t const end = text.find(';', at);
         std::string_view const entity = text.substr(at, end - at + 1);
-        out += entity == "&amp;" ? '&' : entity == "&lt;" ? '<' : entity == "&gt;" ? '>' : entity == "&quot;" ? '"' : '\'';
+        out += entity == "&amp;"    ? '&'
+               : entity == "&lt;"   ? '<'
+               : entity == "&gt;"   ? '>'
+               : entity == "&quot;" ? '"'
+                                    : '\'';
         at = end + 1;
     }
     return out;

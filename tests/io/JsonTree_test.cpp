@@ -33,7 +33,7 @@ TEST(JsonTreeTest, MalformedTextIsASyntaxErrorAtItsPlace) {
         {"{\"format\": \"a\tb\"}", 1, 14, "control character"},
         {"{\n  \"format\": 1e400\n}", 2, 13, "number overflow"},
         {"{} x", 1, 4, "invalid literal"},
-        {"{\"a\": tru}", 1, 10, "invalid literal"},
+        {"{\"a\": tru}", 1, 7, "invalid literal"},
         {"{\"a\": 1 // note\n}", 1, 9, "invalid literal"},
     };
     for (Case const &c : cases) {
@@ -44,6 +44,50 @@ TEST(JsonTreeTest, MalformedTextIsASyntaxErrorAtItsPlace) {
         EXPECT_EQ(error->GetLine(), c.line) << error->what();
         EXPECT_EQ(error->GetColumn(), c.column) << error->what();
         EXPECT_NE(error->GetProblem().find(c.problem), std::string::npos) << error->what();
+    }
+}
+
+// Each kind of syntax error names the first character of the offending
+// token; a character a string may not hold is named itself.
+TEST(JsonTreeTest, SyntaxErrorsPointAtTheFirstCharacterOfTheOffendingToken) {
+    using namespace std::string_literals;
+    struct Case {
+        char const *name;
+        std::string text;
+        std::size_t line;
+        std::size_t column;
+    } const cases[] = {
+        {"missing comma before a key", "{\"format\": \"x\",\n  \"version\": 1 \"layers\": []}", 2, 16},
+        {"missing comma before a string", "[\"a\" \"bc\"]", 1, 6},
+        {"missing comma before a literal", "[1 true]", 1, 4},
+        {"missing comma before a number", "[true 12345]", 1, 7},
+        {"missing comma before an object", "[1 {}]", 1, 4},
+        {"missing colon", "{\"a\" \"b\"}", 1, 6},
+        {"a separator in place of a colon", "{\"a\" , 1}", 1, 6},
+        {"a key that is no string", "{\"a\": 1, 2: 3}", 1, 10},
+        {"a number for a key", "{12345: 1}", 1, 2},
+        {"a closing bracket of the wrong kind", "{\"a\": [1}", 1, 9},
+        {"a separator before a closing bracket", "[1,\n  ]", 2, 3},
+        {"a literal misspelt", "[nul]", 1, 2},
+        {"a literal broken by a bracket", "{\"a\": tru}", 1, 7},
+        {"a number without digits", "[-x]", 1, 2},
+        {"a number without a fraction", "[1.e5]", 1, 2},
+        {"a number beyond any double", "[1, 1e400]", 1, 5},
+        {"text after the document", "{}  {}", 1, 5},
+        {"a comment", "[1 // two\n]", 1, 4},
+        {"unexpected end of input", "{\"a\": [1, ", 1, 11},
+        {"a control character in a string", "[\"ab\tc\"]", 1, 5},
+        {"an invalid escape", "[\"ab\\qc\"]", 1, 6},
+        {"ill-formed UTF-8 in a string", "[\"ab\xFF\"]", 1, 5},
+        {"a long key then a missing colon", "{\"" + std::string(300, 'k') + "\" 1}", 1, 305},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const error = ReadPalettes(c.text);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->GetKind(), Kind::Syntax) << error->what();
+        EXPECT_EQ(error->GetLine(), c.line) << error->what();
+        EXPECT_EQ(error->GetColumn(), c.column) << error->what();
     }
 }
 

@@ -39,8 +39,8 @@ std::string Sheet(std::string const &rules, std::string const &palettes = "") {
 class ThemeExportTest : public SessionPreferencesTest {
 protected:
     ThemeExport Export(std::string const &sheetText, ExportTarget target) {
-        m_loaded = LoadThemeSheet(sheetText, "test.styles.json", m_lookup.get());
-        return ExportTheme(ThemeSource{m_loaded.sheet.get(), m_loaded.binding, m_lookup.get(), StyleTheme4}, target);
+        m_loaded = LoadThemeSheet(&sheetText, "test.styles.json", m_lookup.get());
+        return ExportTheme(MakeThemeSource(m_loaded, *m_lookup), target);
     }
     nlohmann::json Config(std::string const &sheetText) {
         return nlohmann::json::parse(Export(sheetText, ExportTarget::VegaLite).text).at("config");
@@ -103,8 +103,8 @@ TEST_F(ThemeExportTest, VegaLiteValuesAreTheResolversAnswers) {
         {"/view/strokeDash", {3, 6}},
         {"/mark/color", "#4e79a7"},
         {"/mark/opacity", 128.0 / 255},
-        {"/title/fontSize", 16}, // the chart's own default title
-        {"/axisX/domainColor", "#000000"},
+        {"/title/fontSize", 18},             // the chart's default sheet
+        {"/axisX/domainColor", "#a6a6a6"},   // the default sheet's pane stroke, inherited
     };
     for (Case const &c : cases)
         EXPECT_EQ(config.at(nlohmann::json::json_pointer(c.pointer)), c.expected) << c.pointer;
@@ -123,7 +123,9 @@ TEST_F(ThemeExportTest, KeysNameTheirQueriesAndRules) {
     EXPECT_EQ(key->origins[0].position->rule, 0u);
     ExportedKey const *fontSize = FindKey(exported, "axisX.labelFontSize");
     ASSERT_NE(fontSize, nullptr);
-    EXPECT_FALSE(fontSize->origins.at(0).rule) << "no rule: the chart default";
+    ASSERT_TRUE(fontSize->origins.at(0).position);
+    EXPECT_EQ(m_loaded.layerDocuments.at(fontSize->origins[0].position->layer), lumstylemodel::chart::s_defaultSheetName)
+        << "no rule of the document: the chart's default sheet";
 }
 
 // What each target cannot say is listed, and only that.
@@ -170,9 +172,9 @@ TEST_F(ThemeExportTest, MatplotlibListsSpinesThatDisagree) {
 // Continuous palettes are sampled exactly; listed ones are the palette.
 TEST_F(ThemeExportTest, PalettesFollowTheMarksRulesTheThemeAndThePreferences) {
     std::string const sheet = Sheet(R"(
-        {"element": "mark", "fieldType": 1, "property": "mark-color",
+        {"element": "mark", "class": "nominal-field", "property": "mark-color",
          "encoding": {"kind": "palette-color", "basePalette": "brand"}},
-        {"element": "mark", "fieldType": 0, "property": "mark-color",
+        {"element": "mark", "class": "quantitative-field", "property": "mark-color",
          "encoding": {"kind": "interpolated-color", "palette": "blue_10_0", "reversed": true}})",
                                     R"([{"id": "brand", "type": "regular", "colors": ["#010203", "#040506"]}])");
     std::vector<ThemePalette> const palettes = Export(sheet, ExportTarget::VegaLite).palettes;
@@ -222,9 +224,9 @@ TEST_F(ThemeExportTest, VegaLiteRoundTrip) {
             {"element": "mark", "property": "mark-color", "color": "#60708090"},
             {"element": "mark", "property": "mark-size", "float": 30.5},
             {"element": "mark", "property": "column-width", "int": 12},
-            {"element": "mark", "fieldType": 1, "property": "mark-color",
+            {"element": "mark", "class": "nominal-field", "property": "mark-color",
              "encoding": {"kind": "palette-color", "basePalette": "brand"}},
-            {"element": "mark", "fieldType": 0, "property": "mark-color",
+            {"element": "mark", "class": "quantitative-field", "property": "mark-color",
              "encoding": {"kind": "interpolated-color", "palette": "blue_10_0"}})",
               R"([{"id": "brand", "type": "regular", "colors": ["#010203", "#040506", "#070809"]}])"),
     };

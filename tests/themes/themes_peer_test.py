@@ -69,14 +69,53 @@ def resolve(sheet, element, prop, scope=None, default=None):
     raise SystemExit(f"unexpected rule {winner}")
 
 
-def palette_samples(palette_id, steps):
-    result = run("palette", palette_id, "--steps", str(steps), "--json")
-    return [sample["color"].lower() for sample in json.loads(result.stdout)["samples"]]
+def palette_sources(sheet, folder):
+    """--palettes with the sheet's own palettes, so `lumstyle palette` knows them."""
+    with open(sheet) as file:
+        palettes = json.load(file).get("palettes", [])
+    if not palettes:
+        return []
+    path = os.path.join(folder, "sheet.palettes.json")
+    with open(path, "w") as file:
+        json.dump({"format": "lumstylemodel/palettes", "version": 1, "palettes": palettes}, file)
+    return ["--palettes", path]
+
+
+def palette_colors(palette_id, sources, steps=None):
+    """The palette's colours, or `steps` samples along it (GetColorNormalized)."""
+    arguments = ["palette", palette_id, "--json", *sources] + (["--steps", str(steps)] if steps else [])
+    report = json.loads(run(*arguments).stdout)
+    colors = [s["color"] for s in report["samples"]] if steps else report["colors"]
+    return [color.lower() for color in colors]
 
 
 def default_palettes():
     roles = json.loads(run("defaults", "--json").stdout)["roles"]
     return {role["role"]: role for role in roles}
+
+
+def expected_palettes(sheet, folder):
+    """Each role's colours: the sheet's rule for the marks of a field of that
+    kind where it names a palette, else the theme's default."""
+    sources = palette_sources(sheet, folder)
+    roles = default_palettes()
+    expected = {}
+    for role, default, field_class, field_type, key in (
+            ("category", "small-nominal", "nominal-field", 1, "basePalette"),
+            ("ordinal", "ordinal", None, None, None),
+            ("heatmap", "interpolated-positive-area", None, None, None),
+            ("ramp", "interpolated-positive", "quantitative-field", 0, "palette"),
+            ("diverging", "interpolated-diverging", None, None, None)):
+        palette = roles[default]["palette"]
+        if field_class:
+            result = subprocess.run([LUMSTYLE, "resolve", sheet, "--element", "mark", "--class", field_class,
+                                     "--field-type", str(field_type), "--property", "mark-color", "--json"],
+                                    capture_output=True, text=True)
+            if result.returncode == 0:
+                palette = json.loads(result.stdout)["winner"]["rule"].get("encoding", {}).get(key, palette)
+        continuous = role in ("heatmap", "ramp", "diverging")
+        expected[role] = palette_colors(palette, sources, 256 if continuous else None)
+    return expected
 
 
 def css_hex(color):
@@ -117,10 +156,10 @@ def case_vega():
     if shutil.which("node") is None or not os.path.isdir(os.path.join(NODE_DIR, "node_modules", "vega-lite")):
         print("skipped: needs node and `npm ci` in tests/themes/node (Debian nodejs, npm)")
         return SKIP
-    roles = default_palettes()
-    category = [c.lower() for c in roles["small-nominal"]["colors"]]
     with tempfile.TemporaryDirectory() as folder:
         for sheet in SHEETS:
+            palettes = expected_palettes(sheet, folder)
+            category = palettes["category"]
             with open(export(sheet, "vega-lite", folder)) as file:
                 config = json.load(file)["config"]
             name = os.path.basename(sheet)
@@ -168,8 +207,8 @@ def case_vega():
 
             # A quantitative colour runs along the exact samples: Vega-Lite
             # colours rects from the heatmap range and other marks from the ramp.
-            for mark, role in (("rect", "interpolated-positive-area"), ("circle", "interpolated-positive")):
-                expected = palette_samples(roles[role]["palette"], 256)
+            for mark, role in (("rect", "heatmap"), ("circle", "ramp")):
+                expected = palettes[role]
                 cells = {"config": config, "data": {"values": [{"v": v} for v in range(256)]}, "mark": mark,
                          "encoding": {"x": {"field": "v", "type": "ordinal"},
                                       "color": {"field": "v", "type": "quantitative",
@@ -194,11 +233,11 @@ def case_matplotlib():
     if probe.returncode != 0:
         print(f"skipped: needs matplotlib for {SYSTEM_PYTHON} (Debian python3-matplotlib)")
         return SKIP
-    roles = default_palettes()
-    category = [c.lower() for c in roles["small-nominal"]["colors"]]
     with tempfile.TemporaryDirectory() as folder:
         for sheet in SHEETS:
             name = os.path.basename(sheet)
+            palettes = expected_palettes(sheet, folder)
+            category = palettes["category"]
             colormaps = os.path.join(folder, "colormaps.py")
             style = export(sheet, "matplotlib", folder, "--colormaps", colormaps)
             out = os.path.join(folder, "chart.svg")
@@ -207,12 +246,7 @@ def case_matplotlib():
             if result.returncode != 0:
                 raise SystemExit("matplotlib: " + result.stderr)
             report = json.loads(result.stdout)
-            for role, key, continuous in (("category", "small-nominal", False), ("ordinal", "ordinal", False),
-                                          ("heatmap", "interpolated-positive-area", True),
-                                          ("ramp", "interpolated-positive", True),
-                                          ("diverging", "interpolated-diverging", True)):
-                expected = palette_samples(roles[key]["palette"], 256) if continuous else \
-                    [c.lower() for c in roles[key]["colors"]]
+            for role, expected in palettes.items():
                 got = report["colormaps"]["lum_" + role]
                 check(got == expected, f"{name}: colormap {role} differs at "
                                        f"{[i for i, (a, b) in enumerate(zip(got, expected)) if a != b][:5]}")

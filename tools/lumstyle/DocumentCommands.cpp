@@ -33,9 +33,14 @@ ExitCode RunCheck(CheckOptions const &options, std::ostream &out) {
             result["valid"] = true;
             result["kind"] = DocumentKindName(document.kind);
             result["summary"] = document.summary;
-            result["canonical"] = document.canonical == document.text;
+            result["canonical"] = !document.unwritable && document.canonical == document.text;
             if (!options.json)
                 out << file << ": valid " << DocumentKindName(document.kind) << " (" << document.summary << ")\n";
+            // Valid, but fmt could not rewrite it: say so rather than stay silent.
+            if (document.unwritable) {
+                result["note"] = document.unwritable->what();
+                errors += std::string("lumstyle check: note: ") + document.unwritable->what() + '\n';
+            }
         } catch (io::StyleDocumentError const &error) {
             allValid = false;
             result["valid"] = false;
@@ -76,6 +81,7 @@ void RegisterCheck(Tool &tool) {
 struct FormatOptions {
     std::string file;
     bool write = false;
+    bool force = false;
 };
 
 ExitCode RunFormat(FormatOptions const &options, std::ostream &out) {
@@ -85,10 +91,13 @@ ExitCode RunFormat(FormatOptions const &options, std::ostream &out) {
     } catch (io::StyleDocumentError const &error) {
         FailBadInput(error.what());
     }
+    // Never write, or print, what no reader would read back.
+    if (document.unwritable)
+        FailBadInput(std::string(document.unwritable->what()) + "; the file is left as it is");
     if (!options.write)
         out << document.canonical;
     else if (document.canonical != document.text)
-        WriteFileAtomically(options.file, document.canonical);
+        WriteFileAtomically(options.file, document.canonical, {.replaceWriteProtected = options.force});
     return ExitCode::Success;
 }
 
@@ -98,12 +107,14 @@ void RegisterFormat(Tool &tool) {
         "fmt", "Print a document in canonical form, or rewrite it so",
         "The canonical form is what the documents library writes: keys in a fixed order, settings at\n"
         "their defaults left out, map entries sorted, numbers in their shortest exact form. With\n"
-        "--write the file is replaced atomically, and only when it changes; an invalid document is\n"
-        "reported and left as it is.\n\n"
+        "--write the file is replaced atomically, and only when it changes; an invalid document, or one\n"
+        "whose canonical form a reader would refuse (over the size limit), is reported and left as it\n"
+        "is, and so is a write-protected file unless --force is given.\n\n"
         "Examples:\n  lumstyle fmt chart.styles.json | diff chart.styles.json -\n"
         "  lumstyle fmt --write brand.palettes.json");
     command->add_option("DOC", options->file, "The document")->required();
     command->add_flag("--write", options->write, "Rewrite the file instead of printing");
+    command->add_flag("--force", options->force, "With --write, replace a write-protected file too");
     tool.SetAction(command, [options](std::ostream &out) { return RunFormat(*options, out); });
 }
 

@@ -6,8 +6,6 @@
 #include <lumstylemodel/ColorPaletteLookup.h>
 #include <lumstylemodel/io/StyleDocuments.h>
 
-#include <nlohmann/json.hpp>
-
 #include <vector>
 
 namespace lumstyle {
@@ -32,21 +30,30 @@ std::string Plural(std::size_t count, char const *one, char const *many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
-// The kind named by the document's "format". Text that is not JSON, or
-// names no known format, is read as a style sheet, whose reader then reports
-// the problem at its place.
+// The kind named by the document's "format", found without building the
+// document (the reader of the kind applies the limits before it builds
+// anything). Text that is not JSON, or names no known format, is read as a
+// style sheet, whose reader then reports the problem at its place.
 DocumentKind GuessKind(std::string const &text) {
-    nlohmann::json const document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_object()) {
-        auto const format = document.find("format");
-        if (format != document.end() && format->is_string()) {
-            if (*format == io::sm_paletteFormat)
-                return DocumentKind::Palettes;
-            if (*format == io::sm_preferencesFormat)
-                return DocumentKind::Preferences;
-        }
-    }
+    std::string const format = io::PeekDocumentFormat(text);
+    if (format == io::sm_paletteFormat)
+        return DocumentKind::Palettes;
+    if (format == io::sm_preferencesFormat)
+        return DocumentKind::Preferences;
     return DocumentKind::StyleSheet;
+}
+
+// The canonical text, or the writer's error naming the file.
+template <class Write>
+void WriteCanonical(CheckedDocument &document, std::string const &path, Write write) {
+    try {
+        document.canonical = write();
+    } catch (io::StyleDocumentError const &error) {
+        if (error.GetKind() != io::StyleDocumentError::Kind::Limit)
+            throw;
+        document.unwritable.emplace(error.GetKind(), path, 0, 0, 0, error.GetPointer(),
+                                    "the canonical form: " + error.GetProblem(), error.GetExpected());
+    }
 }
 
 } // namespace
@@ -76,7 +83,7 @@ CheckedDocument ReadDocument(std::string const &path) {
             rules += layer.rules.size();
         document.summary = Plural(sheet.layers.size(), "layer", "layers") + ", " + Plural(rules, "rule", "rules") +
                            ", " + Plural(sheet.palettes.size(), "palette", "palettes");
-        document.canonical = io::WriteStyleSheetDocument(sheet);
+        WriteCanonical(document, path, [&] { return io::WriteStyleSheetDocument(sheet); });
         break;
     }
     case DocumentKind::Palettes: {
@@ -85,13 +92,13 @@ CheckedDocument ReadDocument(std::string const &path) {
         ColorPaletteLookup lookup(nullptr);
         io::LoadPaletteDocument(lookup, document.text, path);
         document.summary = Plural(palettes.size(), "palette", "palettes");
-        document.canonical = io::WritePaletteDocument(palettes);
+        WriteCanonical(document, path, [&] { return io::WritePaletteDocument(palettes); });
         break;
     }
     case DocumentKind::Preferences: {
         RefCntPtr<InMemoryPreferences> const preferences = MakeRefCnt<InMemoryPreferences>();
         io::LoadPreferenceDocument(*preferences, document.text, path);
-        document.canonical = io::SavePreferences(*preferences);
+        WriteCanonical(document, path, [&] { return io::SavePreferences(*preferences); });
         document.summary = Plural(preferences->GetValues().size(), "preference", "preferences");
         break;
     }

@@ -8,6 +8,7 @@
 
 #include <lumstylemodel/io/StyleDocumentError.h>
 
+#include <optional>
 #include <string>
 
 namespace lumstyle {
@@ -22,13 +23,17 @@ struct CheckedDocument {
     std::string text;      // as read
     std::string canonical; // as the documents library writes it
     std::string summary;   // "3 layers, 42 rules"
+    // Set when the canonical form would exceed the readers' limits (canonical
+    // is then empty): the document reads, but cannot be rewritten.
+    std::optional<lumstylemodel::io::StyleDocumentError> unwritable;
 };
 
 // Reads the file, tells its kind by its "format" key, reads it with the
 // documents library's reader of that kind (which checks everything) and
 // writes it back in canonical form. A problem raises StyleDocumentError naming
 // the file and the place; custom palettes are also checked against the
-// built-in identifiers.
+// built-in identifiers. A canonical form beyond the readers' limits is not a
+// problem of the document: it is reported in `unwritable`, naming the file.
 CheckedDocument ReadDocument(std::string const &path);
 
 } // namespace lumstyle

@@ -3,11 +3,13 @@
 #include "tools/lumstyle/Tool.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +76,42 @@ void WriteStraight(std::string const &path, std::filesystem::path const &target,
         FailBadInput(path + ": cannot write: " + Reason(writeError));
 }
 
+// The open descriptor a path names (/dev/stdout, /dev/fd/N, /proc/self/fd/N),
+// or -1. Writing to the descriptor keeps what the shell set up (">> log"
+// appends); reopening the path would start at the beginning of the file, and
+// renaming over the file it resolves to would replace the whole file.
+int DescriptorOfPath(std::string const &path) {
+    if (path == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (path == "/dev/stderr")
+        return STDERR_FILENO;
+    std::string_view number;
+    for (std::string_view const prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (path.starts_with(prefix))
+            number = std::string_view(path).substr(prefix.size());
+    }
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return -1;
+    int const fd = std::stoi(std::string(number));
+    return fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+}
+
+void WriteToDescriptor(std::string const &path, int fd, std::string const &content) {
+    // Whatever the tool printed before must come first.
+    std::fflush(nullptr);
+    if (!WriteAll(fd, content))
+        FailBadInput(path + ": cannot write: " + Reason(errno));
+}
+
+// A file whose permissions forbid writing is not replaced, as a plain write
+// would not replace it; root, whom permissions do not stop, is held to the
+// mode's write bits too.
+bool IsWriteProtected(std::filesystem::path const &target, struct stat const &existing) {
+    if (geteuid() == 0)
+        return (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 mode_t NewFileMode() {
     mode_t const mask = umask(0);
     umask(mask);
@@ -96,7 +134,11 @@ std::string ReadTextFile(std::string const &path) {
     return std::move(text).str();
 }
 
-void WriteFileAtomically(std::string const &path, std::string const &content) {
+void WriteFileAtomically(std::string const &path, std::string const &content, WriteOptions const &options) {
+    if (int const fd = DescriptorOfPath(path); fd >= 0) {
+        WriteToDescriptor(path, fd, content);
+        return;
+    }
     std::error_code error;
     std::filesystem::path target(path);
     if (target.filename().empty())
@@ -122,7 +164,11 @@ void WriteFileAtomically(std::string const &path, std::string const &content) {
         FailBadInput(path + ": cannot write in " + folder.string() + ": " + Reason(errno));
 
     struct stat existing {};
-    mode_t const mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+    bool const exists = stat(target.c_str(), &existing) == 0;
+    if (exists && !options.replaceWriteProtected && IsWriteProtected(target, existing))
+        FailBadInput(path + ": cannot write: " + Reason(EACCES) +
+                     " (the file is write-protected; --force replaces it)");
+    mode_t const mode = exists ? (existing.st_mode & 07777) : NewFileMode();
     if (fchmod(temporary.GetFd(), mode) != 0)
         FailBadInput(path + ": cannot set permissions: " + Reason(errno));
 

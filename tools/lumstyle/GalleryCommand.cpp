@@ -14,6 +14,7 @@ namespace {
 struct GalleryOptions {
     std::string outFile;
     std::string format;
+    bool force = false;
     int theme = StyleTheme4;
     PaletteSources sources;
 };
@@ -35,7 +36,7 @@ ExitCode RunGallery(GalleryOptions const &options, std::ostream &out) {
     if (options.outFile.empty() || options.outFile == "-")
         out << page;
     else
-        WriteFileAtomically(options.outFile, page);
+        WriteFileAtomically(options.outFile, page, {.replaceWriteProtected = options.force});
     return ExitCode::Success;
 }
 
@@ -54,6 +55,7 @@ void RegisterGalleryCommand(Tool &tool) {
     command->add_option("--out", options->outFile, "Write the page to this file (atomically); stdout when left out")
         ->option_text("FILE")
         ->check(RefuseEmpty);
+    command->add_flag("--force", options->force, "Replace the --out file even when it is write-protected");
     command->add_option("--format", options->format, "html or svg; by default svg for a FILE ending in .svg, else html")
         ->check(CLI::IsMember({"html", "svg"}))
         ->option_text("FORMAT");

@@ -30,7 +30,9 @@ std::string const s_description =
     "lists, colours along a palette, the default palettes of each style theme, the words under which style "
     "enumerations are stored in documents, a gallery page of every palette as people with each kind of "
     "colour blindness see it, and whether style documents (style sheets, palettes, preferences) are valid and "
-    "canonical. Every command takes --help; commands with --json print JSON for scripts.";
+    "canonical. It also hands a style sheet's look to other tools: a Vega-Lite config (an Altair theme), a "
+    "matplotlib style with colormaps, or CSS custom properties, and reads a Vega-Lite config back as a style "
+    "sheet. Every command takes --help; commands with --json print JSON for scripts.";
 
 Items const s_exitStatus = {
     {"0", "Success."},
@@ -62,6 +64,9 @@ Items const s_examples = {
     {"lumstyle gallery --out gallery.html", "the palette gallery page"},
     {"lumstyle check examples/documents/*.json", "validates documents; errors name the file, line, column and JSON pointer"},
     {"lumstyle fmt --write chart.styles.json", "rewrites a document in canonical form"},
+    {"lumstyle export chart.styles.json --to vega-lite --out theme.json",
+     "the sheet's look as a Vega-Lite config; rules it cannot express are listed on stderr"},
+    {"lumstyle import --from vega-lite theme.json --out theme.styles.json", "a Vega-Lite config as a style sheet"},
     {"lumstyle serve --sheet examples/charts/light.styles.json --data examples/charts/sales.csv --x month --y sales",
      "the live style inspector in the browser"},
     {"lumstyle demo", "all of it on the example documents"},

@@ -16,6 +16,9 @@ namespace io = lumstylemodel::io;
 
 namespace {
 
+// How much of a wrong value a message quotes.
+constexpr std::size_t s_quotedValueWidth = 60;
+
 std::string Compact(nlohmann::json const &json, std::size_t longest) {
     std::string text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > longest)
@@ -133,12 +136,12 @@ std::string ScalarText(nlohmann::json const &value, std::string const &where, ch
         return value.get<std::string>();
     if (value.is_number_integer())
         return value.dump();
-    FailBadInput(where + ": expected " + expected + ", got " + value.dump());
+    FailBadInput(where + ": expected " + expected + ", got " + Compact(value, s_quotedValueWidth));
 }
 
 std::int32_t IntegerOf(nlohmann::json const &value, std::string const &where) {
     if (!value.is_number_integer())
-        FailBadInput(where + ": expected an integer, got " + value.dump());
+        FailBadInput(where + ": expected an integer, got " + Compact(value, s_quotedValueWidth));
     return ParseInt32(value.dump(), where);
 }
 
@@ -148,7 +151,8 @@ Query QueryFromJson(nlohmann::json const &object, std::string const &path, std::
     auto at = [&](std::string const &key) { return path + ": " + pointer + "/" + key; };
     std::string const where = path + ": " + (pointer.empty() ? "(document)" : pointer);
     if (!object.is_object())
-        FailBadInput(where + ": expected a query object with \"element\" and \"property\", got " + object.dump());
+        FailBadInput(where + ": expected a query object with \"element\" and \"property\", got " +
+                     Compact(object, s_quotedValueWidth));
     for (auto const &[key, value] : object.items()) {
         if (s_queryKeys.count(key) == 0) {
             std::vector<std::string> const keys(s_queryKeys.begin(), s_queryKeys.end());
@@ -166,11 +170,12 @@ Query QueryFromJson(nlohmann::json const &object, std::string const &path, std::
     if (object.contains("fields")) {
         nlohmann::json const &list = object["fields"];
         if (!list.is_array())
-            FailBadInput(at("fields") + ": expected an array of field names, got " + list.dump());
+            FailBadInput(at("fields") + ": expected an array of field names, got " + Compact(list, s_quotedValueWidth));
         std::vector<FieldName> fields;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (!list[i].is_string())
-                FailBadInput(at("fields/" + std::to_string(i)) + ": expected a field name, got " + list[i].dump());
+                FailBadInput(at("fields/" + std::to_string(i)) + ": expected a field name, got " +
+                             Compact(list[i], s_quotedValueWidth));
             fields.emplace_back(TString::FromUtf8(list[i].get<std::string>()));
         }
         context.SetFieldNames(fields);
@@ -188,7 +193,7 @@ Query QueryFromJson(nlohmann::json const &object, std::string const &path, std::
         if (!object.contains(key))
             continue;
         if (!object[key].is_string())
-            FailBadInput(at(key) + ": expected a text, got " + object[key].dump());
+            FailBadInput(at(key) + ": expected a text, got " + Compact(object[key], s_quotedValueWidth));
         TString const text = TString::FromUtf8(object[key].get<std::string>());
         if (std::string_view(key) == "class")
             context.SetClass(text);
@@ -203,10 +208,16 @@ Query QueryFromJson(nlohmann::json const &object, std::string const &path, std::
 std::vector<Query> QueriesFromFile(std::string const &path, LoadedSheet const &sheet) {
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(ReadTextFile(path));
-    } catch (nlohmann::json::parse_error const &error) {
-        FailBadInput(path + ": byte " + std::to_string(error.byte) + ": malformed JSON; expected a query object, an " +
-                     "array of them, or {\"queries\": [...]}");
+        std::string const text = io::ReadDocumentFile(path);
+        // The documents' limits and error places, before anything is built:
+        // after the check the text nests at most 64 levels.
+        io::CheckDocumentText(text, path);
+        document = nlohmann::json::parse(text);
+    } catch (io::StyleDocumentError const &error) {
+        FailBadInput(std::string(error.what()) +
+                     (error.GetKind() == io::StyleDocumentError::Kind::Syntax
+                          ? " (a query file holds a query object, an array of them, or {\"queries\": [...]})"
+                          : ""));
     }
     std::string pointer;
     nlohmann::json const *list = &document;

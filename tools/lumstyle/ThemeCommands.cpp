@@ -5,10 +5,10 @@
 #include "tools/lumstyle/Files.h"
 #include "tools/lumstyle/Output.h"
 #include "tools/lumstyle/PaletteSession.h"
-#include "tools/lumstyle/StyleQueries.h"
 #include "tools/lumstyle/Text.h"
 
 #include <lumstylemodel/chart/ChartStyler.h>
+#include <lumstylemodel/io/StyleDocuments.h>
 #include <lumstylemodel/themes/ThemeExport.h>
 #include <lumstylemodel/themes/ThemeImport.h>
 
@@ -38,27 +38,30 @@ themes::ExportTarget ReadTarget(std::string const &word) {
                  TargetWords());
 }
 
-// Reads the sheet's palettes into the session's lookup, as the chart does.
-void AddSheetPalettes(LoadedSheet const &loaded, PaletteSession &session) {
-    for (LumoraColorPalette const &palette : loaded.document.palettes) {
-        if (session.GetLookup().HasPalette(palette.GetPaletteId()))
-            FailBadInput(loaded.path + ": the palette " + Quoted(palette.GetPaletteId().AsString().ToUtf8()) +
-                         " is already defined");
-        session.GetMutableLookup().AddCustomColorPalette(std::make_unique<LumoraColorPalette>(palette));
+// The sheet as the chart reads it: the document over the default sheet.
+themes::ThemeSheet LoadSheetForExport(std::string const &path, PaletteSession &session) {
+    try {
+        std::string const text = lumstylemodel::io::ReadDocumentFile(path);
+        themes::ThemeSheet sheet = themes::LoadThemeSheet(&text, path, &session.GetMutableLookup());
+        for (std::string const &note : sheet.notes)
+            std::cerr << "lumstyle export: " << note << "\n";
+        return sheet;
+    } catch (lumstylemodel::io::StyleDocumentError const &error) {
+        FailBadInput(error.what());
     }
 }
 
 // "light.styles.json#/layers/0/rules/3 (layer theme)"
-std::string RulePlace(LoadedSheet const &loaded, themes::ValueOrigin const &origin) {
+std::string RulePlace(themes::ThemeSheet const &sheet, themes::ValueOrigin const &origin) {
     if (!origin.rule)
         return "chart default";
     if (!origin.position)
         return "rule";
-    return loaded.path + "#" + loaded.GetRulePointer(*origin.position) + " (layer " +
-           loaded.sheet->GetLayerName(origin.position->layer).ToUtf8() + ")";
+    return sheet.DescribeRule(origin.position->layer, origin.position->rule) + " (layer " +
+           sheet.sheet->GetLayerName(origin.position->layer).ToUtf8() + ")";
 }
 
-void PrintExplanation(std::ostream &out, themes::ThemeExport const &exported, LoadedSheet const &loaded) {
+void PrintExplanation(std::ostream &out, themes::ThemeExport const &exported, themes::ThemeSheet const &loaded) {
     TextTable table({"KEY", "VALUE", "QUERY", "PROPERTY", "RULE"});
     for (themes::ExportedKey const &key : exported.keys) {
         std::string value = key.value;
@@ -109,13 +112,9 @@ ExitCode RunExport(ExportOptions const &options, std::ostream &out) {
     if (!options.colormapsFile.empty() && target != themes::ExportTarget::Matplotlib)
         FailBadInput("--colormaps: only the matplotlib target has colormaps (--to matplotlib)");
     PaletteSession session(options.sources);
-    LoadedSheet const loaded = LoadSheet(options.sheetFile);
-    AddSheetPalettes(loaded, session);
-    themes::ThemeSource source;
-    source.sheet = loaded.sheet.get();
-    source.binding = themes::BindChartProperties(loaded.document.properties);
-    source.palettes = &session.GetLookup();
-    source.theme = static_cast<StyleTheme>(options.theme);
+    themes::ThemeSheet const loaded = LoadSheetForExport(options.sheetFile, session);
+    themes::ThemeSource const source =
+        themes::MakeThemeSource(loaded, session.GetLookup(), static_cast<StyleTheme>(options.theme));
     themes::ThemeExport exported;
     try {
         exported = themes::ExportTheme(source, target);

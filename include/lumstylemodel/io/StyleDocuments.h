@@ -53,7 +53,10 @@
 // Limits of every reader: at most 64 MiB of text, 64 levels of nesting,
 // 4,194,304 JSON values and 1,048,576 values in one array or object; a NUL
 // byte anywhere is a syntax error. Beyond them a reader raises
-// StyleDocumentError (Limit) before it allocates more.
+// StyleDocumentError (Limit) before it allocates more. Writers keep within the
+// same limits: a text that a reader would refuse (a long property name written
+// by thousands of rules can grow a document past 64 MiB) raises
+// StyleDocumentError (Limit) instead of being returned.
 //
 // Readers and writers keep no state between calls: any number may run at
 // once on different documents and objects.
@@ -225,6 +228,22 @@ LUMSTYLEMODEL_IO_API void LoadPreferenceDocument(InMemoryPreferences &preference
                                                  std::string_view documentName);
 // Every preference, keys sorted by their UTF-16 code units within each group.
 LUMSTYLEMODEL_IO_API std::string SavePreferences(InMemoryPreferences const &preferences);
+
+// ---- Any document ----
+
+// The "format" a document declares ("lumstylemodel/palettes", ...), found
+// without building the document: the text is scanned only up to that key of
+// the top-level object, in constant memory. Empty when the text is not a JSON
+// object that starts well-formed up to a string "format" within the readers'
+// nesting limit; the reader of the kind then reports any problem at its place.
+LUMSTYLEMODEL_IO_API std::string PeekDocumentFormat(std::string_view json);
+
+// Checks that the text is JSON within the readers' limits (size, nesting,
+// values), raising the StyleDocumentError a reader would (Syntax or Limit, at
+// its place). For JSON files of a client's own format (a tool's query files)
+// before it builds them in memory: nesting is then at most 64 levels and the
+// value count bounded.
+LUMSTYLEMODEL_IO_API void CheckDocumentText(std::string_view json, std::string_view documentName);
 
 // The whole file as bytes; StyleDocumentError (File) naming the path when it
 // cannot be read or exceeds the readers' size limit.

@@ -30,6 +30,7 @@
 #include <lumstylemodel/themes/Export.h>
 
 #include <lumstylemodel/chart/ChartProperties.h>
+#include <lumstylemodel/chart/ChartSheet.h>
 
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/ColorPaletteLookup.h>
@@ -67,6 +68,9 @@ struct ThemeSource {
     chart::PropertyBinding binding{};
     ColorPaletteLookup const *palettes = nullptr;
     StyleTheme theme = StyleTheme4;
+    // Rules of the layers from this one on (the chart's default sheet under
+    // a document) are not listed as not exported: the user did not write them.
+    std::size_t listedLayers = static_cast<std::size_t>(-1);
 };
 
 // The query that gave a value, and its answer.
@@ -164,16 +168,17 @@ LUMSTYLEMODEL_THEMES_API std::string WriteMatplotlibColormaps(std::span<ThemePal
 // some leaves the others unbound, and they are never asked).
 LUMSTYLEMODEL_THEMES_API chart::PropertyBinding BindChartProperties(io::PropertyVocabulary const &vocabulary);
 
-// A style sheet document read for export: the sheet, where each rule was
-// read, and its property binding. The document's own palettes go into
-// `palettes` (which may be null: then they stay in report.palettes).
-// Raises io::StyleDocumentError naming the document and the place.
-struct ThemeSheet {
-    RefCntPtr<StyleSheet> sheet;
-    io::StyleSheetLoadReport report;
-    chart::PropertyBinding binding;
-};
-LUMSTYLEMODEL_THEMES_API ThemeSheet LoadThemeSheet(std::string_view json, std::string_view documentName,
+// A style sheet document read as the chart reads it: its layers over the
+// chart's default sheet (chart::LoadChartSheet), so the theme is what
+// `lumstyle chart` draws. Null document: the default sheet alone. The
+// document's own palettes go into `palettes`. Raises io::StyleDocumentError
+// naming the document and the place.
+using ThemeSheet = chart::ChartSheet;
+LUMSTYLEMODEL_THEMES_API ThemeSheet LoadThemeSheet(std::string const *document, std::string_view documentName,
                                                    ColorPaletteLookup *palettes);
+// The source of a loaded sheet: only the document's own rules are listed as
+// not exported.
+LUMSTYLEMODEL_THEMES_API ThemeSource MakeThemeSource(ThemeSheet const &sheet, ColorPaletteLookup const &palettes,
+                                                     StyleTheme theme = StyleTheme4);
 
 } // namespace lumstylemodel::themes

@@ -128,4 +128,74 @@ TEST(FormatCommandTest, WriteReplacesTheFileOnlyWhenItChanges) {
     EXPECT_EQ(ReadFile(invalid), "{\"format\": \"lumstylemodel/palettes\", \"version\": 2}");
 }
 
+// A valid sheet whose canonical form would pass the 64 MiB reading limit (a
+// 16 KiB property name, written once per rule) once became a file no command
+// could read. fmt now refuses and leaves the file alone; check says why.
+TEST(FormatCommandTest, RefusesToWriteWhatNoReaderWouldRead) {
+    ScratchFolder folder;
+    std::string const name(16 << 10, 'p');
+    constexpr int ruleCount = 4200;
+    std::string sheet = R"({"format": "lumstylemodel/style-sheet", "version": 1, "properties": {")" + name +
+                        R"(": 4}, "layers": [{"name": "a", "level": 0, "rules": [)";
+    for (int i = 0; i < ruleCount; ++i)
+        sheet += std::string(i == 0 ? "" : ",") + R"({"element": "mark", "property": 4, "int": 1})";
+    sheet += "]}]}";
+    std::string const path = folder.File("sheet.json");
+    WriteFile(path, sheet);
+
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write);
+        RunResult const result = write ? RunTool({"fmt", "--write", path}) : RunTool({"fmt", path});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(path + ": /layers/0/rules/"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("more than 67108864 bytes"), std::string::npos) << result.err;
+        EXPECT_EQ(ReadFile(path), sheet);
+        EXPECT_EQ(folder.ListFiles(), std::vector<std::string>{"sheet.json"});
+    }
+    RunResult const checked = RunTool({"check", path});
+    EXPECT_EQ(checked.exitCode, 0) << "the document itself is valid";
+    EXPECT_NE(checked.err.find("note: " + path), std::string::npos) << checked.err;
+}
+
+// The kind of a document is found before anything is built, and the readers'
+// limits apply before a tree is: no document up to the size limit costs more
+// than about ten times its size. (Not measured under a sanitizer, whose own
+// memory would swamp the figure.)
+TEST(CheckCommandTest, MemoryStaysWithinTenTimesTheDocument) {
+#ifdef LUMSTYLEMODEL_TEST_FORWARD_ALLOCATION
+    GTEST_SKIP() << "peak memory is not meaningful under a sanitizer";
+#else
+    ScratchFolder folder;
+    constexpr std::size_t size = 16 << 20;
+    std::string nested(size / 2, '[');
+    nested += std::string(size / 2, ']');
+    std::string objects = "[";
+    while (objects.size() < size)
+        objects += "{},";
+    objects.back() = ']';
+    std::string values = "[";
+    while (values.size() < size)
+        values += "0,";
+    values.back() = ']';
+    struct Case {
+        char const *name;
+        std::string const &text;
+    } const cases[] = {{"nested brackets", nested}, {"empty objects", objects}, {"short values", values}};
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const path = folder.File("big.json");
+        WriteFile(path, c.text);
+        for (char const *command : {"check", "fmt"}) {
+            RunResult const result = RunTool({command, path});
+            EXPECT_EQ(result.exitCode, 2) << command;
+            EXPECT_NE(result.err.find(path + ":1:"), std::string::npos) << result.err;
+            constexpr long baseKilobytes = 32 << 10; // the program, its libraries, the catalog
+            long const limitKilobytes = baseKilobytes + static_cast<long>(10 * c.text.size() / 1024);
+            EXPECT_LT(result.maxResidentKilobytes, limitKilobytes) << command;
+        }
+    }
+#endif
+}
+
 } // namespace

@@ -86,4 +86,48 @@ TEST(FilesTest, WritesStraightIntoAPipe) {
     EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the pipe is not replaced by a file";
 }
 
+// A name for standard output writes through the descriptor the shell set
+// up: "--out /dev/stdout >> log" appends to the log instead of replacing it.
+TEST(FilesTest, WritesStandardOutputNamesThroughTheDescriptor) {
+    ScratchFolder folder;
+    std::string const manual = RunTool({"help"}).out;
+    for (std::string const name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        std::string const log = folder.File("log.txt");
+        WriteFile(log, "earlier lines\n");
+        RunResult const result = RunTool({"help", "--out", name}, {.appendStdoutTo = log});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ReadFile(log), "earlier lines\n" + manual);
+        EXPECT_EQ(folder.ListFiles(), std::vector<std::string>{"log.txt"});
+    }
+}
+
+// A file whose permissions forbid writing is refused as a plain write would
+// refuse it, unless --force; root is held to the mode too.
+TEST(FilesTest, RefusesAWriteProtectedFileUnlessForced) {
+    ScratchFolder folder;
+    std::string const document = folder.File("brand.palettes.json");
+    std::string const messy = R"({"version": 1, "format": "lumstylemodel/palettes", "palettes": []})";
+    WriteFile(document, messy);
+    ASSERT_EQ(chmod(document.c_str(), 0444), 0);
+
+    RunResult const refused = RunTool({"fmt", "--write", document});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find(document + ": cannot write: Permission denied"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFile(document), messy);
+    EXPECT_EQ(folder.ListFiles(), std::vector<std::string>{"brand.palettes.json"});
+
+    RunResult const gallery = RunTool({"gallery", "--out", document});
+    EXPECT_EQ(gallery.exitCode, 2);
+    EXPECT_EQ(ReadFile(document), messy);
+
+    RunResult const forced = RunTool({"fmt", "--write", "--force", document});
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(ReadFile(document), RunTool({"fmt", document}).out);
+    struct stat status {};
+    ASSERT_EQ(stat(document.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u) << "the replaced file keeps its mode";
+}
+
 } // namespace

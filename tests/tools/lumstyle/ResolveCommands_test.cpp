@@ -152,13 +152,14 @@ TEST(ExplainCommandTest, ReadsAtAGlanceInAlignedColumns) {
     EXPECT_NE(text.find("  /layers/2/rules/8  sheet     element"), std::string::npos) << text;
     EXPECT_EQ(text.find("\x1b["), std::string::npos);
 
-    RunResult const colored = RunTool(Arguments("explain", s_regionColor), {.terminal = true});
-    EXPECT_NE(colored.out.find("\x1b[48;2;31;78;121m"), std::string::npos) << "a swatch of #1F4E79";
-
     RunResult const none = RunTool(Arguments("explain", {"--element", "detached", "--property", "color"}));
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.out.find("  no rule applies\n"), std::string::npos);
     EXPECT_NE(none.out.find("REJECTED BY"), std::string::npos);
+
+    LUMSTYLE_SKIP_WITHOUT_TERMINAL();
+    RunResult const colored = RunTool(Arguments("explain", s_regionColor), {.terminal = true});
+    EXPECT_NE(colored.out.find("\x1b[48;2;31;78;121m"), std::string::npos) << "a swatch of #1F4E79";
 }
 
 TEST(ResolveCommandsTest, BadQueriesAndSheetsExitWithTwo) {
@@ -167,6 +168,11 @@ TEST(ResolveCommandsTest, BadQueriesAndSheetsExitWithTwo) {
     WriteFile(folder.File("malformed.json"), R"({"element": "mark",)");
     WriteFile(folder.File("partial.json"), R"({"queries": [{"element": "mark"}]})");
     WriteFile(folder.File("fields.json"), R"({"element": "mark", "fields": "[Region]", "property": "color"})");
+    // Deep nesting once overflowed the stack while the message quoted the value.
+    constexpr std::size_t deepNesting = 100000;
+    WriteFile(folder.File("deep.json"), std::string(deepNesting, '[') + std::string(deepNesting, ']'));
+    WriteFile(folder.File("deep-queries.json"),
+              "{\"queries\": " + std::string(deepNesting, '[') + std::string(deepNesting, ']') + "}");
     WriteFile(folder.File("sheet.json"), R"({"format": "lumstylemodel/style-sheet", "version": 1,
   "layers": [{"name": "theme", "level": 0, "rules": [{"element": "nowhere", "property": 4, "int": 1}]}]})");
     struct Case {
@@ -184,7 +190,10 @@ TEST(ResolveCommandsTest, BadQueriesAndSheetsExitWithTwo) {
         {Arguments("resolve", {"--query", folder.File("key.json")}),
          folder.File("key.json") + ": /0/colour: unknown key \"colour\""},
         {Arguments("resolve", {"--query", folder.File("malformed.json")}),
-         folder.File("malformed.json") + ": byte "},
+         folder.File("malformed.json") + ":1:20: /element: unexpected end of input"},
+        {Arguments("resolve", {"--query", folder.File("deep.json")}), folder.File("deep.json") + ":1:65: /0/0/0"},
+        {Arguments("explain", {"--query", folder.File("deep-queries.json")}),
+         folder.File("deep-queries.json") + ":1:76: /queries/0/0"},
         {Arguments("resolve", {"--query", folder.File("partial.json")}),
          folder.File("partial.json") + ": /queries/0: the query has no \"property\""},
         {Arguments("explain", {"--query", folder.File("fields.json")}),

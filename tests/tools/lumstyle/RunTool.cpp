@@ -52,6 +52,16 @@ void Check(bool ok, char const *what) {
 
 } // namespace
 
+bool CanOpenTerminal() {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return false;
+    close(master);
+    close(slave);
+    return true;
+}
+
 RunResult RunTool(std::vector<std::string> const &arguments, RunOptions const &options) {
     std::vector<std::string> argv = {LUMSTYLE_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -72,7 +82,12 @@ RunResult RunTool(std::vector<std::string> const &arguments, RunOptions const &o
     pid_t const child = fork();
     Check(child >= 0, "fork");
     if (child == 0) {
-        int const outFd = options.terminal ? terminalSlave : outPipe[1];
+        int outFd = options.terminal ? terminalSlave : outPipe[1];
+        if (!options.appendStdoutTo.empty()) {
+            outFd = open(options.appendStdoutTo.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+            if (outFd < 0)
+                _exit(127);
+        }
         dup2(outFd, STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         int const devNull = open("/dev/null", O_RDONLY);
@@ -124,7 +139,10 @@ RunResult RunTool(std::vector<std::string> const &arguments, RunOptions const &o
         }
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    result.maxResidentKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

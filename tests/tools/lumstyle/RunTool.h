@@ -22,6 +22,9 @@ struct RunOptions {
     // write past it fails instead of killing the tool; negative for none.
     long long fileSizeLimit = -1;
     std::string workingDirectory{};
+    // stdout is this file, opened for appending (as "lumstyle ... >> file"
+    // opens it); out is then empty.
+    std::string appendStdoutTo{};
 };
 
 struct RunResult {
@@ -29,7 +32,19 @@ struct RunResult {
     int signal = 0;
     std::string out;
     std::string err;
+    long maxResidentKilobytes = 0; // the peak memory of the process
 };
+
+// Whether this machine can open a pseudo-terminal (a container may have no
+// /dev/pts). Tests that need one (RunOptions::terminal) skip without it:
+//   LUMSTYLE_SKIP_WITHOUT_TERMINAL();
+bool CanOpenTerminal();
+#define LUMSTYLE_SKIP_WITHOUT_TERMINAL()                                                                               \
+    do {                                                                                                               \
+        if (!::lumstyle::testing::CanOpenTerminal())                                                                   \
+            GTEST_SKIP() << "no pseudo-terminal can be opened here (is /dev/pts mounted?); terminal output "           \
+                            "is not tested";                                                                           \
+    } while (false)
 
 RunResult RunTool(std::vector<std::string> const &arguments, RunOptions const &options = {});
 

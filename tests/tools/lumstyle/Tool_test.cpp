@@ -75,13 +75,18 @@ TEST(ToolTest, ColoursOnlyATerminalWithoutNoColor) {
         {"pipe with --color always", {"palettes", "--color", "always"}, {}, true},
         {"always beats NO_COLOR", {"--color", "always", "palettes"}, {.environment = {{"NO_COLOR", "1"}}}, true},
     };
+    bool const terminals = lumstyle::testing::CanOpenTerminal();
     for (auto const &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.options.terminal && !terminals)
+            continue;
         auto const result = RunTool(c.arguments, c.options);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out.find(swatch) != std::string::npos, c.colored);
         EXPECT_EQ(result.out.find("\x1b[") != std::string::npos, c.colored) << "no other escapes either";
     }
+    // The cases without a terminal have run; say that the others did not.
+    LUMSTYLE_SKIP_WITHOUT_TERMINAL();
 }
 
 } // namespace
