@@ -9,6 +9,7 @@
 #include <lumstylemodel/StyleResolver.h>
 #include <lumstylemodel/StyleSheet.h>
 #include <lumstylemodel/chart/Chart.h>
+#include <lumstylemodel/chart/ChartSheet.h>
 #include <lumstylemodel/chart/CsvReader.h>
 #include <lumstylemodel/foundation/Preferences.h>
 #include <lumstylemodel/io/RuleIdentity.h>
@@ -62,21 +63,6 @@ std::optional<FileStamp> StampOf(std::filesystem::path const &path) {
                      static_cast<std::int64_t>(info.st_size), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// A sheet's names for the chart's properties; a sheet naming none is read
-// with the chart's own numbers.
-PropertyBinding BindProperties(io::PropertyVocabulary const &vocabulary) {
-    PropertyBinding binding;
-    if (vocabulary.IsEmpty())
-        return binding;
-    for (ChartPropertyInfo const &info : GetChartPropertyTable()) {
-        if (auto const number = vocabulary.FindProperty(info.word))
-            binding.Bind(info.property, *number);
-        else
-            binding.Unbind(info.property);
-    }
-    return binding;
-}
-
 bool SamePalettes(std::vector<LumoraColorPalette> const &a, std::vector<LumoraColorPalette> const &b) {
     if (a.size() != b.size())
         return false;
@@ -87,8 +73,18 @@ bool SamePalettes(std::vector<LumoraColorPalette> const &a, std::vector<LumoraCo
     return true;
 }
 
-bool SameLayout(StyleSheet const &sheet, io::StyleSheetDocument const &document) {
-    if (sheet.GetLayerCount() != document.layers.size())
+bool SameVocabulary(io::PropertyVocabulary const &a, io::PropertyVocabulary const &b) {
+    auto const &x = a.GetNames();
+    auto const &y = b.GetNames();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](io::PropertyName const &m, io::PropertyName const &n) {
+        return m.name == n.name && m.property == n.property && m.wordTable == n.wordTable;
+    });
+}
+
+// Whether the document's layers are those the sheet begins with, rule for
+// rule in number (the rules themselves may differ).
+bool SameLayout(StyleSheet const &sheet, std::size_t documentLayers, io::StyleSheetDocument const &document) {
+    if (documentLayers != document.layers.size())
         return false;
     for (std::size_t layer = 0; layer < document.layers.size(); ++layer) {
         io::StyleLayerDocument const &given = document.layers[layer];
@@ -97,16 +93,6 @@ bool SameLayout(StyleSheet const &sheet, io::StyleSheetDocument const &document)
             return false;
     }
     return true;
-}
-
-RefCntPtr<StyleSheet> BuildSheet(io::StyleSheetDocument const &document) {
-    RefCntPtr<StyleSheet> sheet = MakeRefCnt<StyleSheet>();
-    for (io::StyleLayerDocument const &layer : document.layers) {
-        std::size_t const index = sheet->AddLayer(layer.name, layer.stylesLevel);
-        for (RefCntPtr<Attribute const> const &rule : layer.rules)
-            sheet->AddRule(index, rule);
-    }
-    return sheet;
 }
 
 std::string FileName(std::filesystem::path const &path) { return path.filename().string(); }
@@ -137,12 +123,18 @@ private:
     std::vector<std::size_t> m_starts;
 };
 
-// The last valid text and what was made from it.
+// The last valid text and what was made from it: the sheet is the text's
+// layers, then the chart component's default layers (ChartSheet.h).
 struct ValidSheet {
     std::string text;
     io::StyleSheetDocument document;
     RefCntPtr<StyleSheet> sheet;
     PropertyBinding binding;
+    std::size_t documentLayers = 0;
+    // By sheet layer: the document it came from, and each rule's pointer there.
+    std::vector<std::string> layerDocuments;
+    std::vector<std::vector<std::string>> rulePointers;
+    std::vector<std::string> notes;
     std::vector<std::vector<StyleQueryRecord>> records; // by chart
     // Filled on first use: where each rule is in `text`, by layer and rule.
     std::optional<std::vector<std::vector<detail::JsonSpan>>> ruleSpans;
@@ -307,24 +299,17 @@ void InspectSession::Impl::ApplyText(std::string newText) {
         return;
     }
 
+    // The same palettes, properties and layout: replace the rules that
+    // changed and keep the others (and the resolver's index of their
+    // properties); undone when drawing fails. Else the sheet is built anew.
+    bool const inPlace = valid && SamePalettes(document.palettes, sheetPalettes) &&
+                         SameVocabulary(document.properties, valid->document.properties) &&
+                         SameLayout(*valid->sheet, valid->documentLayers, document);
     std::unique_ptr<ColorPaletteLookup> newLookup;
-    if (!SamePalettes(document.palettes, sheetPalettes)) {
-        try {
-            newLookup = MakeLookup(document.palettes);
-        } catch (InspectError const &error) {
-            problem = SheetProblem{sheetName + ": " + error.what(), 0, 0, "/palettes"};
-            return;
-        }
-    }
-    ColorPaletteLookup const &useLookup = newLookup ? *newLookup : *lookup;
-    if (newLookup)
-        preferences->SetColorPaletteLookup(newLookup.get());
-
-    // The same layout: replace the rules that changed and keep the others (and
-    // the resolver's index of their properties); undone when drawing fails.
+    ChartSheet built;
     RefCntPtr<StyleSheet> sheet;
     std::vector<std::pair<StyleRulePosition, RefCntPtr<Attribute const>>> replaced;
-    if (valid && SameLayout(*valid->sheet, document)) {
+    if (inPlace) {
         sheet = valid->sheet;
         for (std::size_t layer = 0; layer < document.layers.size(); ++layer) {
             auto const &rules = document.layers[layer].rules;
@@ -337,7 +322,18 @@ void InspectSession::Impl::ApplyText(std::string newText) {
             }
         }
     } else {
-        sheet = BuildSheet(document);
+        try {
+            newLookup = MakeLookup({});
+            built = LoadChartSheet(&text, sheetName, newLookup.get());
+        } catch (io::StyleDocumentError const &error) {
+            problem = SheetProblem{error.what(), error.GetLine(), error.GetColumn(), error.GetPointer()};
+            return;
+        } catch (std::exception const &error) {
+            problem = SheetProblem{sheetName + ": " + error.what(), 0, 0, "/palettes"};
+            return;
+        }
+        sheet = built.sheet;
+        preferences->SetColorPaletteLookup(newLookup.get());
     }
     auto undo = [&] {
         for (auto const &[position, old] : replaced)
@@ -346,7 +342,8 @@ void InspectSession::Impl::ApplyText(std::string newText) {
             preferences->SetColorPaletteLookup(lookup.get());
     };
 
-    PropertyBinding const binding = BindProperties(document.properties);
+    PropertyBinding const binding = inPlace ? valid->binding : built.binding;
+    ColorPaletteLookup const &useLookup = newLookup ? *newLookup : *lookup;
     std::vector<ChartResult> results;
     try {
         for (ChartData const &data : charts)
@@ -366,7 +363,21 @@ void InspectSession::Impl::ApplyText(std::string newText) {
         sheetPalettes = document.palettes;
     }
     problem.reset();
-    ValidSheet next{text, std::move(document), sheet, binding, {}, std::nullopt};
+    ValidSheet next;
+    next.text = text;
+    next.sheet = sheet;
+    next.binding = binding;
+    next.documentLayers = document.layers.size();
+    if (inPlace) {
+        next.layerDocuments = std::move(valid->layerDocuments);
+        next.rulePointers = std::move(valid->rulePointers);
+        next.notes = std::move(valid->notes);
+    } else {
+        next.layerDocuments = std::move(built.layerDocuments);
+        next.rulePointers = std::move(built.rulePointers);
+        next.notes = std::move(built.notes);
+    }
+    next.document = std::move(document);
     for (std::size_t i = 0; i < results.size(); ++i) {
         ChartView &view = views[i];
         view.svg = std::move(results[i].svg);
@@ -388,11 +399,16 @@ Json InspectSession::Impl::RuleJson(std::size_t layer, std::size_t rule, int lev
                  {"layerName", sheet.sheet->GetLayerName(layer).ToUtf8()},
                  {"level", level},
                  {"rule", rule}};
-    if (layer < sheet.document.layers.size() && rule < sheet.document.layers[layer].rulePointers.size())
-        json["pointer"] = sheet.document.layers[layer].rulePointers[rule];
+    if (layer < sheet.layerDocuments.size())
+        json["document"] = sheet.layerDocuments[layer];
+    if (layer < sheet.rulePointers.size() && rule < sheet.rulePointers[layer].size())
+        json["pointer"] = sheet.rulePointers[layer][rule];
+    // Rules of the text have a place in it; the default layers' do not.
+    if (layer >= sheet.documentLayers)
+        return json;
     if (!sheet.ruleSpans) {
         std::vector<std::vector<detail::JsonSpan>> spans;
-        for (std::size_t i = 0; i < sheet.document.layers.size(); ++i)
+        for (std::size_t i = 0; i < sheet.documentLayers; ++i)
             spans.push_back(detail::LocateArrayElements(sheet.text, "/layers/" + std::to_string(i) + "/rules"));
         sheet.ruleSpans = std::move(spans);
     }
@@ -435,7 +451,8 @@ Json InspectSession::Impl::StateJson() const {
         for (std::size_t layer = 0; layer < valid->sheet->GetLayerCount(); ++layer)
             layers.push_back({{"name", valid->sheet->GetLayerName(layer).ToUtf8()},
                               {"level", valid->sheet->GetLayerLevel(layer)},
-                              {"rules", valid->sheet->GetRuleCount(layer)}});
+                              {"rules", valid->sheet->GetRuleCount(layer)},
+                              {"fromText", layer < valid->documentLayers}});
     }
     Json json = {{"version", version},
                  {"textVersion", textVersion},
@@ -444,6 +461,7 @@ Json InspectSession::Impl::StateJson() const {
                  {"valid", valid.has_value()},
                  {"minimumDistance", sm_minimumCategoricalDistance},
                  {"layers", std::move(layers)},
+                 {"notes", valid ? Json(valid->notes) : Json::array()},
                  {"charts", std::move(chartList)}};
     if (problem)
         json["problem"] = {{"message", problem->message},
@@ -469,8 +487,9 @@ SessionState InspectSession::GetState() const {
     state.problem = m_impl->problem;
     state.charts = m_impl->views;
     if (m_impl->valid) {
-        state.layerCount = m_impl->valid->sheet->GetLayerCount();
-        state.ruleCount = m_impl->valid->sheet->GetRuleCount();
+        state.layerCount = m_impl->valid->documentLayers;
+        for (auto const &layer : m_impl->valid->document.layers)
+            state.ruleCount += layer.rules.size();
     }
     return state;
 }

@@ -18,6 +18,19 @@ using ::testing::HasSubstr;
 
 std::string const s_markPart = "marks";
 
+// The explanation without the documents' paths, which name temporary folders.
+Json WithoutDocuments(Json json) {
+    if (json.is_object()) {
+        json.erase("document");
+        for (auto &[key, value] : json.items())
+            value = WithoutDocuments(value);
+    } else if (json.is_array()) {
+        for (Json &value : json)
+            value = WithoutDocuments(value);
+    }
+    return json;
+}
+
 Json ExplainProperty(InspectSession const &session, std::string const &part, std::string const &property) {
     Json const answer = Json::parse(session.Explain(0, part));
     for (Json const &query : answer["queries"]) {
@@ -55,9 +68,15 @@ TEST(InspectSession, ExplainNamesTheResolversWinnerAndWhyTheOthersLost) {
     EXPECT_EQ(color["winner"]["layerName"], "workbook");
     EXPECT_EQ(color["winner"]["line"], 18);
     EXPECT_EQ(color["winner"]["source"], R"({"element": "mark", "property": "mark-color", "color": "#E15759"})");
-    ASSERT_EQ(color["candidates"].size(), 2u);
+    // The text's theme rule loses at the level; the chart's default layers,
+    // under the text's, answer too and lose as well.
+    ASSERT_GE(color["candidates"].size(), 2u);
     EXPECT_EQ(color["candidates"][1]["pointer"], "/layers/0/rules/1");
     EXPECT_EQ(color["candidates"][1]["lostAt"], "level");
+    for (std::size_t i = 2; i < color["candidates"].size(); ++i) {
+        EXPECT_EQ(color["candidates"][i]["document"], "(default sheet)");
+        EXPECT_FALSE(color["candidates"][i].contains("line"));
+    }
     EXPECT_EQ(color["value"], "#E15759");
 
     Json const background = ExplainProperty(session, "view", "background");
@@ -114,7 +133,8 @@ TEST(InspectSession, EditsAgreeWithASessionStartedOnTheEditedText) {
         InspectSession started(fresh.Options(""));
         ASSERT_FALSE(edited.GetState().problem);
         EXPECT_EQ(edited.GetState().charts[0].svg, started.GetState().charts[0].svg);
-        EXPECT_EQ(ExplainProperty(edited, s_markPart, "mark-color"), ExplainProperty(started, s_markPart, "mark-color"));
+        EXPECT_EQ(WithoutDocuments(ExplainProperty(edited, s_markPart, "mark-color")),
+                  WithoutDocuments(ExplainProperty(started, s_markPart, "mark-color")));
     }
 }
 

@@ -13,7 +13,9 @@
 //   session.Save();                            // the edited text to the file, atomically
 //   session.ReloadIfChanged();                 // takes up an edit made on disk by another program
 //
-// Sheets. The text is read as a style sheet document (lumstylemodel::io).
+// Sheets. The text is read as a style sheet document (lumstylemodel::io),
+// and the charts are drawn with its layers over the chart component's
+// default layers, as `lumstyle chart` draws (ChartSheet.h).
 // An invalid text becomes the session's problem (with the reader's line,
 // column and JSON pointer) and the charts stay those of the last valid text.
 // A valid text whose rules the chart cannot use (an encoding of the wrong
@@ -102,8 +104,8 @@ struct SessionState {
     bool dirty = false;                 // differs from the file as last read or saved
     std::optional<SheetProblem> problem; // of `text`; the charts are of the last valid text
     std::vector<ChartView> charts;
-    std::size_t layerCount = 0;         // of the last valid text
-    std::size_t ruleCount = 0;
+    std::size_t layerCount = 0;         // of the last valid text (the chart's
+    std::size_t ruleCount = 0;          // default layers come after them)
 };
 
 class LUMSTYLEMODEL_INSPECT_API InspectSession {
