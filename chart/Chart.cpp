@@ -97,6 +97,7 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
     });
 
     result.timings.layout = Time([&] { result.scene = LayoutChart(input, style, request.dimensions); });
+    result.notes.insert(result.notes.end(), result.scene.notes.begin(), result.scene.notes.end());
     result.scene.records = styler.GetRecords();
     result.records = result.scene.records;
     result.timings.output = Time([&] {

@@ -146,7 +146,66 @@ std::vector<std::string> FindCategories(Column const &column, std::vector<std::s
             categories.push_back(column.texts[row]);
         categoryOfRow[row] = found->second;
     }
-    return categories;
+    // Sorted after collection: k log k for k categories, then one pass to renumber.
+    std::vector<std::size_t> order(categories.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return NaturalLess(categories[a], categories[b]); });
+    std::vector<std::size_t> rank(order.size());
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        rank[order[i]] = i;
+        sorted.push_back(std::move(categories[order[i]]));
+    }
+    for (std::size_t &category : categoryOfRow)
+        category = rank[category];
+    return sorted;
+}
+
+namespace {
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+char FoldAsciiCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// -1, 0 or 1 as a sorts before, with or after b by the natural rules alone.
+int NaturalCompare(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsAsciiDigit(a[i]) && IsAsciiDigit(b[j])) {
+            while (i < a.size() && a[i] == '0')
+                ++i;
+            while (j < b.size() && b[j] == '0')
+                ++j;
+            std::size_t const aStart = i, bStart = j;
+            while (i < a.size() && IsAsciiDigit(a[i]))
+                ++i;
+            while (j < b.size() && IsAsciiDigit(b[j]))
+                ++j;
+            std::string_view const aRun = a.substr(aStart, i - aStart), bRun = b.substr(bStart, j - bStart);
+            if (aRun.size() != bRun.size()) // without leading zeros, the longer run is the larger number
+                return aRun.size() < bRun.size() ? -1 : 1;
+            if (int const digits = aRun.compare(bRun))
+                return digits < 0 ? -1 : 1;
+            continue;
+        }
+        unsigned char const x = static_cast<unsigned char>(FoldAsciiCase(a[i]));
+        unsigned char const y = static_cast<unsigned char>(FoldAsciiCase(b[j]));
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i, ++j;
+    }
+    bool const aLeft = i < a.size(), bLeft = j < b.size();
+    return aLeft == bLeft ? 0 : (aLeft ? 1 : -1);
+}
+
+} // namespace
+
+bool NaturalLess(std::string_view a, std::string_view b) {
+    int const natural = NaturalCompare(a, b);
+    return natural != 0 ? natural < 0 : a < b;
 }
 
 MarkColors EncodeColors(ColorInputs const &in) {

@@ -96,10 +96,11 @@ TEST_F(ChartRendererTest, BarsStackWhereTheyShareACategory) {
     auto const top = [&](std::size_t i) { return bars[i].node().attribute("y").as_double(); };
     auto const height = [&](std::size_t i) { return bars[i].node().attribute("height").as_double(); };
     EXPECT_NEAR(height(2), 3 * height(0), 0.02);
-    EXPECT_NEAR(top(2) + height(2), top(0), 0.02); // Feb sits on Jan in the North
+    // Segments stack by their colour category, sorted (Feb before Jan), not by row: Jan sits on Feb.
+    EXPECT_NEAR(top(0) + height(0), top(2), 0.02);
     EXPECT_EQ(bars[0].node().attribute("x").as_double(), bars[2].node().attribute("x").as_double());
-    EXPECT_EQ(bars[0].node().attribute("fill").value(), Hex(s_blue));
-    EXPECT_EQ(bars[2].node().attribute("fill").value(), Hex(s_red));
+    EXPECT_EQ(bars[0].node().attribute("fill").value(), Hex(s_red)); // Jan, category 1
+    EXPECT_EQ(bars[2].node().attribute("fill").value(), Hex(s_blue));
 }
 
 TEST_F(ChartRendererTest, BarWidthsComeFromTheInput) {

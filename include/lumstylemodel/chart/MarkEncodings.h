@@ -41,6 +41,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumstylemodel::chart {
@@ -91,8 +92,16 @@ struct LUMSTYLEMODEL_CHART_API SizeInputs {
 // One size per row (every row the base size without a field).
 LUMSTYLEMODEL_CHART_API std::vector<double> EncodeSizes(SizeInputs const &inputs);
 
-// The categories of a text column in order of first appearance, and the
-// index of each row's category (blank fields are a category of their own).
+// The categories of a text column in natural order (NaturalLess), never in
+// the order of the rows, so that the same data in any row order gets the
+// same colours, bands and legend; and the index of each row's category
+// (blank fields are a category of their own, first).
 LUMSTYLEMODEL_CHART_API std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow);
+
+// The collation of categories: ASCII letters compared without case, runs of
+// digits by their value ("Item 2" before "Item 10", "007" with "7"), other
+// bytes by value (so UTF-8 text in code point order); texts equal by those
+// rules fall back to their bytes ("a" before "A" never ties).
+LUMSTYLEMODEL_CHART_API bool NaturalLess(std::string_view a, std::string_view b);
 
 } // namespace lumstylemodel::chart
