@@ -329,8 +329,7 @@ def case_strict():
 
 
 def case_explain():
-    # Wide enough that no cell wraps.
-    result = run("export", SHEETS[0], "--to", "vega-lite", "--explain", columns=1000)
+    result = run("export", SHEETS[0], "--to", "vega-lite", "--explain")
     lines = result.stdout.splitlines()
     label = [line for line in lines if line.startswith("axisX.labelFontSize")]
     check(label and "#/layers/0/rules/13" in label[0], f"explain names the rule of the label size: {label}")
