@@ -236,12 +236,16 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
         build.Text(content.x, content.y + style.title.fontSize * 0.9, title, style.title, TextAnchor::Start, "title");
         content = Inset(content, LineHeight(style.title) + s_gap, 0, 0, 0);
     }
-    LegendLayout const legend = MeasureLegend(in.legend, style, content.h);
-    Rect legendAt;
-    if (in.legend.kind != Legend::Kind::None) {
-        legendAt = {content.Right() - legend.width, content.y, legend.width, legend.height};
-        content = Inset(content, 0, legend.width + 2 * s_gap, 0, 0);
-    }
+    // The legends stand on the right, the colour legend above the size legend.
+    LegendLook const colorLook = ColorLegendLook(style);
+    LegendLook const sizeLook = SizeLegendLook(style);
+    LegendLayout const legend = MeasureLegend(in.legend, colorLook, content.h);
+    double const belowColor = in.legend.kind == Legend::Kind::None ? 0 : legend.height + s_gap;
+    LegendLayout const sizeLegend = MeasureLegend(in.sizeLegend, sizeLook, content.h - belowColor);
+    double const legendWidth = std::max(legend.width, sizeLegend.width);
+    if (legendWidth > 0)
+        content = Inset(content, 0, legendWidth + 2 * s_gap, 0, 0);
+    double const legendX = content.Right() + 2 * s_gap;
 
     // The axes first: their labels decide how much room the pane leaves.
     int const xTarget = std::clamp(static_cast<int>(content.w / s_pixelsPerXTick), 2, s_maxTickCount);
@@ -308,12 +312,15 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
 
     DrawAxis(build, x, true, pane, plot);
     DrawAxis(build, y, false, pane, plot);
+    // Level with the pane when there is room below it.
+    double legendY = pane.y + legend.height + sizeLegend.height + s_gap <= content.Bottom() ? pane.y
+                                                                                                            : content.y;
     if (in.legend.kind != Legend::Kind::None) {
-        // Level with the pane when there is room below it.
-        if (pane.y + legendAt.h <= content.Bottom())
-            legendAt.y = pane.y;
-        DrawLegend(build, in.legend, legend, style, legendAt);
+        DrawLegend(build, in.legend, legend, colorLook, {legendX, legendY, legend.width, legend.height});
+        legendY += belowColor;
     }
+    if (in.sizeLegend.kind != Legend::Kind::None)
+        DrawLegend(build, in.sizeLegend, sizeLegend, sizeLook, {legendX, legendY, sizeLegend.width, sizeLegend.height});
     return scene;
 }
 

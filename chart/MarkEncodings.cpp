@@ -81,6 +81,7 @@ void EncodeCategories(ColorInputs const &in, MarkColors &out) {
             base = in.lookup->GetPalette(palette->GetBasePalette(), 0);
         if (!base)
             base = in.lookup->GetDefaultNominalPalette(static_cast<int>(categories.size()), in.theme);
+        out.legend.paletteColors = static_cast<std::size_t>(base->GetNumColors());
         Collation const collation = KeyCollation(palette);
         for (std::size_t i = 0; i < categories.size(); ++i) {
             MultiBucket const key{DataValue(collation, TString::FromUtf8(categories[i]))};
@@ -225,6 +226,62 @@ MarkColors EncodeColors(ColorInputs const &in) {
     else
         EncodeRamp(in, out);
     return out;
+}
+
+Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes) {
+    constexpr int s_sizeLegendTicks = 4;
+    Legend legend;
+    legend.title = field.name;
+    if (sizes.empty() || std::all_of(sizes.begin(), sizes.end(), [&](double size) { return size == sizes.front(); }))
+        return legend;
+    legend.kind = Legend::Kind::Sizes;
+    if (field.type == ColumnType::Text) {
+        std::vector<std::size_t> categoryOfRow;
+        legend.labels = FindCategories(field, categoryOfRow);
+        legend.sizes.assign(legend.labels.size(), -1);
+        for (std::size_t row = 0; row < categoryOfRow.size() && row < sizes.size(); ++row) {
+            if (legend.sizes[categoryOfRow[row]] < 0)
+                legend.sizes[categoryOfRow[row]] = sizes[row];
+        }
+        return legend;
+    }
+    std::vector<std::pair<double, double>> known; // (value, size) of each row with a value
+    for (std::size_t row = 0; row < field.values.size() && row < sizes.size(); ++row) {
+        if (!std::isnan(field.values[row]))
+            known.emplace_back(field.values[row], sizes[row]);
+    }
+    if (known.empty())
+        return Legend{};
+    std::sort(known.begin(), known.end());
+    Interval const extent{known.front().first, known.back().first};
+    legend.domain = extent;
+    legend.dates = field.type == ColumnType::Date;
+    std::vector<double> values;
+    DateTicks::Unit unit = DateTicks::Unit::Day;
+    if (legend.dates) {
+        DateTicks ticks = MakeDateTicks(extent, s_sizeLegendTicks);
+        values = std::move(ticks.values);
+        unit = ticks.unit;
+    } else {
+        values = NiceTicks(extent, s_sizeLegendTicks);
+    }
+    double const step = NiceStep(extent.Span(), s_sizeLegendTicks);
+    for (double const value : values) {
+        if (value < extent.min || value > extent.max)
+            continue;
+        auto const above = std::lower_bound(known.begin(), known.end(), std::pair<double, double>{value, -INFINITY});
+        double size = above->second;
+        if (above != known.begin() && above->first != value) {
+            auto const below = std::prev(above);
+            double const t = (value - below->first) / (above->first - below->first);
+            size = below->second + t * (above->second - below->second);
+        }
+        legend.labels.push_back(legend.dates ? FormatTickDate(value, unit) : FormatTickNumber(value, step));
+        legend.sizes.push_back(size);
+    }
+    if (legend.labels.empty())
+        return Legend{};
+    return legend;
 }
 
 std::vector<double> EncodeSizes(SizeInputs const &in) {

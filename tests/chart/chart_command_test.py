@@ -131,8 +131,23 @@ def main():
         expect(len(points) == 96, f"{len(points)} points")
         expect(len({p.get("href") for p in points}) > 10, "sizes follow orders")
         expect(len({p.get("fill") for p in points}) == 4, "one colour per region")
-        expect([t.text for t in by_class(out, "text", "legend-entry")] == ["East", "North", "South", "West"],
-               "the regions in the legend, sorted")
+        root = ElementTree.parse(out).getroot()
+        legends = {g.get("class"): g for g in root.iter(SVG + "g") if "legend" in (g.get("class") or "")}
+        entries = [t.text for t in legends["legend"] if t.get("class") == "legend-entry"]
+        expect(entries == ["East", "North", "South", "West"], f"the regions in the colour legend, sorted: {entries}")
+        sizes = [t.text for t in legends["size-legend"] if t.get("class") == "legend-entry"]
+        expect(sizes and all(int(v) % 100 == 0 for v in sizes), f"round orders in the size legend: {sizes}")
+    elif case == "many_categories":
+        # 300 categories: more than the palette's colours (noted) and than the legend holds ("+N more").
+        rows = "".join(f"{i},{i % 17},c{i:03}\n" for i in range(300))
+        (work / "many.csv").write_text("x,y,name\n" + rows)
+        code, _, stderr = run(tool, "--data", str(work / "many.csv"), "--x", "x", "--y", "y", "--color", "name",
+                              "--out", str(out))
+        expect(code == 0, stderr)
+        expect("300 categories and" in stderr and "the colours repeat" in stderr, stderr)
+        shown = len([t for t in by_class(out, "text", "legend-entry")])
+        more = by_class(out, "text", "legend-more")
+        expect(len(more) == 1 and more[0].text == f"+{300 - shown} more", f"{shown} shown, {[m.text for m in more]}")
     elif case == "title":
         for arguments, expected in ((["--title", "Profit & sales"], ["Profit & sales"]), (["--title", ""], [])):
             code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--x", "sales", "--y", "profit",

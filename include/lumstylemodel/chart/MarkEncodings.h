@@ -52,7 +52,7 @@ public:
 };
 
 struct LUMSTYLEMODEL_CHART_API Legend {
-    enum class Kind { None, Categories, Ramp };
+    enum class Kind { None, Categories, Ramp, Sizes };
     Kind kind = Kind::None;
     std::string title;
     // Categories: one label and colour per category. Ramp: colours evenly
@@ -61,6 +61,11 @@ struct LUMSTYLEMODEL_CHART_API Legend {
     std::vector<ColorObject> colors;
     Interval domain;
     bool dates = false;
+    // Categories: how many colours the palette has; categories beyond them
+    // take its colours again from the first (0: no palette, one colour).
+    std::size_t paletteColors = 0;
+    // Sizes: one label and mark area (square pixels) per entry.
+    std::vector<double> sizes;
 };
 
 struct LUMSTYLEMODEL_CHART_API MarkColors {
@@ -91,6 +96,12 @@ struct LUMSTYLEMODEL_CHART_API SizeInputs {
 };
 // One size per row (every row the base size without a field).
 LUMSTYLEMODEL_CHART_API std::vector<double> EncodeSizes(SizeInputs const &inputs);
+
+// The size legend of a size field: for a number or date field, round values
+// across its extent with the areas the rows have there (interpolated between
+// rows); for a text field, each category with its area. No legend when every
+// row has the same size.
+LUMSTYLEMODEL_CHART_API Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes);
 
 // The categories of a text column in natural order (NaturalLess), never in
 // the order of the rows, so that the same data in any row order gets the

@@ -76,6 +76,7 @@ enum class ItemShape : std::uint8_t {
     Line,     // from (x, y) to (x2, y2)
     Text,     // anchor point (x, y) on the baseline
     Gradient, // a rect filled with `gradient`, from its bottom (first colour) to its top
+    Circle,   // centre (x, y), radius `radius`
     Marks,    // where the marks are drawn
 };
 
