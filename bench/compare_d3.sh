@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 for tool in node npm; do
   if ! command -v "$tool" >/dev/null; then
-    echo "error: $tool is missing; install it with: LUMSTYLEMODEL_WITH_NODE=1 scripts/install-deps.sh" >&2
+    echo "error: $tool is missing; install it with: scripts/install-deps.sh" >&2
     exit 1
   fi
 done

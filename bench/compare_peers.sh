@@ -55,7 +55,7 @@ if command -v node >/dev/null && [[ -d bench/node/node_modules/d3-scale ]]; then
   echo "running the d3 peers ..."
   node bench/node/d3_scales.mjs >"$results/d3.json"
 else
-  echo "skipped: d3 (install nodejs and npm: LUMSTYLEMODEL_WITH_NODE=1 scripts/install-deps.sh)"
+  echo "skipped: d3 (install nodejs and npm: scripts/install-deps.sh)"
   echo '{}' >"$results/d3.json"
 fi
 

@@ -12,34 +12,55 @@ std::size_t LabelStride(Axis const &x, double plotWidth) {
     if (x.labels.size() < 2 || x.style->tickLabel.orientation == OrientationVertical)
         return 1;
     double const room = plotWidth / static_cast<double>(x.labels.size());
-    return static_cast<std::size_t>(std::ceil((x.MaxLabelWidth() + s_gap) / std::max(room, 1.0)));
+    double const stride = std::ceil((x.MaxLabelWidth() + s_gap) / std::max(room, 1.0));
+    // Compared as doubles: a label wider than the largest size_t must not wrap.
+    return stride < static_cast<double>(x.labels.size()) ? static_cast<std::size_t>(std::max(stride, 1.0))
+                                                          : x.labels.size();
+}
+
+std::string Describe(Interval interval, bool dates) {
+    auto const text = [&](double value) {
+        return dates ? FormatTickDate(value, DateTicks::Unit::Day) + " " +
+                           FormatTickDate(value, DateTicks::Unit::Year)
+                     : FormatTickNumber(value, 0);
+    };
+    return text(interval.min) + " to " + text(interval.max);
 }
 
 } // namespace
 
 void Axis::Thin(double minPixels) {
-    AxisTicks const &settings = style->ticks;
-    if (categorical || !settings.majorSpacing || ticks.size() < 2)
+    if (categorical || !fixedSpacing || ticks.size() < 2)
         return;
     double const distance = std::abs(Pixel(ticks[1]) - Pixel(ticks[0]));
     if (!(distance > 0) || distance >= minPixels)
         return;
-    long long factor = 1;
-    for (long long decade = 1; distance * static_cast<double>(factor) < minPixels; decade *= 10) {
-        for (long long const multiple : {1, 2, 5, 10}) {
+    // The smallest 1, 2, 5 times a power of ten that spaces the kept ticks
+    // at least minPixels apart; past the count of ticks only one would stay.
+    double const limit = static_cast<double>(ticks.size());
+    double factor = 1;
+    for (double decade = 1; distance * factor < minPixels && factor < limit; decade *= 10) {
+        for (double const multiple : {1.0, 2.0, 5.0, 10.0}) {
             factor = multiple * decade;
-            if (distance * static_cast<double>(factor) >= minPixels)
+            if (distance * factor >= minPixels)
                 break;
         }
     }
     std::vector<double> keptTicks;
     std::vector<std::string> keptLabels;
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        auto const place = std::llround((ticks[i] - settings.majorOrigin) / *settings.majorSpacing);
-        if (place % factor == 0) {
-            keptTicks.push_back(ticks[i]);
-            keptLabels.push_back(labels[i]);
+    if (factor < limit) {
+        double const origin = style->ticks.majorOrigin;
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            double const place = std::round((ticks[i] - origin) / *fixedSpacing);
+            if (std::fmod(place, factor) == 0) {
+                keptTicks.push_back(ticks[i]);
+                keptLabels.push_back(labels[i]);
+            }
         }
+    }
+    if (keptTicks.empty()) {
+        keptTicks.push_back(ticks.front());
+        keptLabels.push_back(labels.front());
     }
     ticks = std::move(keptTicks);
     labels = std::move(keptLabels);
@@ -61,38 +82,58 @@ Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool 
     bool const dates = column.type == ColumnType::Date;
     if (settings.fixedRange) {
         axis.domain = *settings.fixedRange;
+        if (dates) {
+            Interval const limited = ClampToDateLimits(axis.domain);
+            if (limited.min != axis.domain.min || limited.max != axis.domain.max) {
+                axis.notes.push_back("the " + column.name + " axis's fixed range reaches past the dates a chart shows;"
+                                     " it is drawn from " + Describe(limited, true));
+                axis.domain = limited;
+            }
+        }
     } else {
         if ((settings.includeZero && !dates) || isBarHeight)
             data = {std::min(data.min, 0.0), std::max(data.max, 0.0)};
         if (dates)
             axis.domain = data;
-        else if (settings.majorSpacing && *settings.majorSpacing > 0) // whole spacings from the origin
-            axis.domain = {settings.majorOrigin +
-                               std::floor((data.min - settings.majorOrigin) / *settings.majorSpacing) *
-                                   *settings.majorSpacing,
-                           settings.majorOrigin +
-                               std::ceil((data.max - settings.majorOrigin) / *settings.majorSpacing) *
-                                   *settings.majorSpacing};
-        else
+        else if (settings.majorSpacing && *settings.majorSpacing > 0) { // whole spacings from the origin
+            double const spacing = *settings.majorSpacing;
+            double const origin = settings.majorOrigin;
+            Interval const whole{origin + std::floor((data.min - origin) / spacing) * spacing,
+                                 origin + std::ceil((data.max - origin) / spacing) * spacing};
+            axis.domain = {std::isfinite(whole.min) ? std::min(whole.min, data.min) : data.min,
+                           std::isfinite(whole.max) ? std::max(whole.max, data.max) : data.max};
+        } else
             axis.domain = NiceDomain(data, tickTarget);
         if (axis.domain.Span() == 0)
             axis.domain = {axis.domain.min - 1, axis.domain.max + 1};
     }
     DateTicks::Unit unit = DateTicks::Unit::Day;
     double step = 0;
-    if (settings.majorSpacing) {
-        axis.ticks = TicksBySpacing(axis.domain, settings.majorOrigin, *settings.majorSpacing);
-        step = *settings.majorSpacing;
+    if (settings.majorSpacing && CountTicksBySpacing(axis.domain, *settings.majorSpacing) > s_maxTicks) {
+        axis.notes.push_back("the " + column.name + " axis's tick spacing " +
+                             FormatTickNumber(*settings.majorSpacing, *settings.majorSpacing) + " gives more than " +
+                             std::to_string(s_maxTicks) + " ticks from " + Describe(axis.domain, dates) +
+                             "; automatic ticks are drawn instead");
+    } else if (settings.majorSpacing) {
+        axis.fixedSpacing = settings.majorSpacing;
+    }
+    if (axis.fixedSpacing) {
+        axis.ticks = TicksBySpacing(axis.domain, settings.majorOrigin, *axis.fixedSpacing);
+        step = *axis.fixedSpacing;
     } else if (dates) {
         DateTicks dateTicks = MakeDateTicks(axis.domain, tickTarget);
         axis.ticks = std::move(dateTicks.values);
         unit = dateTicks.unit;
     } else {
         axis.ticks = NiceTicks(axis.domain, tickTarget);
-        step = NiceStep(axis.domain.Span(), tickTarget);
+        step = NiceStepOver(axis.domain, tickTarget);
     }
-    if (settings.minorSpacing)
+    if (settings.minorSpacing && CountTicksBySpacing(axis.domain, *settings.minorSpacing) <= s_maxTicks)
         axis.minorTicks = TicksBySpacing(axis.domain, settings.minorOrigin, *settings.minorSpacing);
+    else if (settings.minorSpacing)
+        axis.notes.push_back("the " + column.name + " axis's minor tick spacing " +
+                             FormatTickNumber(*settings.minorSpacing, *settings.minorSpacing) + " gives more than " +
+                             std::to_string(s_maxTicks) + " ticks; no minor ticks are drawn");
     for (double const tick : axis.ticks)
         axis.labels.push_back(dates ? FormatTickDate(tick, unit) : FormatTickNumber(tick, step));
     return axis;
@@ -107,17 +148,17 @@ Interval Extent(Column const &column) {
     return extent.min <= extent.max ? extent : Interval{0, 0};
 }
 
-double SmallestGap(Column const &column) {
+double SmallestHalfGap(Column const &column) {
     std::vector<double> values;
     for (double const value : column.values)
         if (!std::isnan(value))
             values.push_back(value);
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
-    double gap = values.size() < 2 ? 1 : INFINITY;
+    double halfGap = values.size() < 2 ? 0.5 : INFINITY;
     for (std::size_t i = 1; i < values.size(); ++i)
-        gap = std::min(gap, values[i] - values[i - 1]);
-    return gap;
+        halfGap = std::min(halfGap, values[i] / 2 - values[i - 1] / 2);
+    return halfGap;
 }
 
 void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane, Rect plot) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,11 @@ struct Axis {
     std::vector<std::string> labels;
     LinearScale linear{{0, 1}, {0, 1}};
     BandScale band{0, {0, 1}, 0};
+    // The spacing of the ticks when the settings fix one and it is used.
+    std::optional<double> fixedSpacing;
+    // What the axis draws other than the settings or the data ask, in words
+    // for the user (a range narrowed, a spacing too fine replaced).
+    std::vector<std::string> notes;
 
     double Value(std::size_t row) const {
         return categorical ? static_cast<double>(categoryOfRow[row]) : column->values[row];
@@ -62,7 +68,8 @@ struct Axis {
     }
     // Ticks of a fixed spacing closer than `minPixels` are thinned to every
     // 2nd, 5th, 10th, 20th... place of the spacing's grid, so that they stay
-    // where the settings put them and their labels stay apart.
+    // where the settings put them and their labels stay apart. When no such
+    // place keeps two labels apart, the first tick alone stays.
     void Thin(double minPixels);
     // The extent a tick label takes across the axis line.
     double LabelDepth(bool horizontalAxis) const {
@@ -76,13 +83,16 @@ struct Axis {
 // nice values, or to whole spacings when the settings fix one; a date axis
 // spans the data; a fixed range replaces either. Tick values come from the
 // settings' spacing and origin, else nice numbers or dates for about
-// `tickTarget` ticks.
+// `tickTarget` ticks. A date axis covers at most the dates of
+// ClampToDateLimits, and a fixed spacing that would give more than s_maxTicks
+// ticks gives way to nice ticks; both are stated in the axis's notes.
 Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget);
 // The smallest and largest values of a number or date column; {0, 0} when it has none.
 Interval Extent(Column const &column);
-// The smallest distance between two distinct values of a number or date
-// column; 1 when it has fewer than two.
-double SmallestGap(Column const &column);
+// Half the smallest distance between two distinct values of a number or date
+// column; 0.5 when it has fewer than two. Halved, so that it stays finite for
+// any two doubles.
+double SmallestHalfGap(Column const &column);
 
 // The axis line along the pane's edge, tick marks outwards, labels (every
 // k-th when they would touch) and the title.

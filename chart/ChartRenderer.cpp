@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -27,7 +28,10 @@ struct Stacks {
     std::vector<double> bottom;
     std::vector<double> top;
     Interval extent{0, 0};
+    std::size_t cutStacks = 0; // stacks whose sum passed the largest double
 };
+
+constexpr double s_largest = std::numeric_limits<double>::max();
 
 Stacks StackBars(ChartInput const &in, Axis const &x) {
     Stacks stacks;
@@ -41,7 +45,10 @@ Stacks StackBars(ChartInput const &in, Axis const &x) {
         auto &[positive, negative] = sums[x.Value(row)];
         double &base = value >= 0 ? positive : negative;
         stacks.bottom[row] = base;
-        base += value;
+        double const sum = base + value;
+        if (!std::isfinite(sum) && std::abs(base) < s_largest)
+            ++stacks.cutStacks; // counted once: the next rows of this stack start at the limit
+        base = std::clamp(sum, -s_largest, s_largest);
         stacks.top[row] = base;
         stacks.extent = {std::min(stacks.extent.min, base), std::max(stacks.extent.max, base)};
     }
@@ -51,8 +58,10 @@ Stacks StackBars(ChartInput const &in, Axis const &x) {
 double AutoBarWidth(Axis const &x, double plotWidth) {
     if (x.categorical)
         return x.band.GetBandwidth();
-    double const pixelsPerUnit = x.domain.Span() > 0 ? plotWidth / x.domain.Span() : plotWidth;
-    return std::max(1.0, SmallestGap(*x.column) * pixelsPerUnit * s_autoBarFill);
+    // Halves, so that neither the span nor the gap can overflow.
+    double const halfSpan = x.domain.HalfSpan();
+    double const pixelsPerUnit = halfSpan > 0 ? plotWidth / 2 / halfSpan : plotWidth;
+    return std::clamp(SmallestHalfGap(*x.column) * pixelsPerUnit * 2 * s_autoBarFill, 1.0, std::max(plotWidth, 1.0));
 }
 
 void AddMark(MarkColumns &marks, std::size_t row, double x, double y, double w, double h, ColorObject fill) {
@@ -210,8 +219,8 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     int const yTarget = std::clamp(static_cast<int>(content.h / s_pixelsPerYTick), 2, s_maxTickCount);
     Interval xData = Extent(*in.x);
     if (in.mark == MarkKind::Bar && in.x->type != ColumnType::Text) { // room for half a bar at either end
-        double const half = SmallestGap(*in.x) / 2;
-        xData = {xData.min - half, xData.max + half};
+        double const half = SmallestHalfGap(*in.x);
+        xData = {std::max(xData.min - half, -s_largest), std::min(xData.max + half, s_largest)};
     }
     Axis x = MakeAxis(*in.x, style.x, xData, false, xTarget);
     Stacks stacks;
@@ -219,6 +228,15 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
         stacks = StackBars(in, x);
     Axis y = MakeAxis(*in.y, style.y, in.mark == MarkKind::Bar ? stacks.extent : Extent(*in.y),
                       in.mark == MarkKind::Bar, yTarget);
+    {
+        std::vector<std::string> &notes = scene.notes;
+        notes.insert(notes.end(), x.notes.begin(), x.notes.end());
+        notes.insert(notes.end(), y.notes.begin(), y.notes.end());
+        if (stacks.cutStacks)
+            notes.push_back(std::to_string(stacks.cutStacks) + " stack" + (stacks.cutStacks == 1 ? "" : "s") +
+                             " of bars add up past the largest number (" + FormatTickNumber(s_largest, s_largest / 10) +
+                             ") and " + (stacks.cutStacks == 1 ? "is" : "are") + " drawn to it");
+    }
 
     auto const axisDepth = [](Axis const &axis, bool horizontal) {
         AxisStyle const &s = *axis.style;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace lumstylemodel::chart {
 
@@ -18,40 +19,21 @@ constexpr double s_daysPerMonth = 30.436875;
 constexpr double s_daysPerYear = 365.2425;
 
 // The value of tick k: k / (1 / step) for steps below one, so 0.1 steps give
-// 0.3 and not 0.30000000000000004.
-double TickValue(long long k, double step) {
+// 0.3 and not 0.30000000000000004. k is a whole number held in a double, so no
+// conversion can overflow.
+double TickValue(double k, double step) {
     if (step < 1) {
         double const inverse = std::round(1 / step);
         if (std::abs(inverse * step - 1) < s_tickEpsilon)
-            return static_cast<double>(k) / inverse;
+            return k / inverse;
     }
-    return static_cast<double>(k) * step;
+    return k * step;
 }
 
-} // namespace
+// The largest finite double: an end rounded outwards past it stays where it was.
+constexpr double s_largest = std::numeric_limits<double>::max();
 
-LinearScale::LinearScale(Interval domain, Interval range) : m_domain(domain), m_range(range) {
-    double const span = domain.Span();
-    if (span == 0 || !std::isfinite(span)) {
-        m_factor = 0;
-        m_offset = (range.min + range.max) / 2;
-    } else {
-        m_factor = range.Span() / span;
-        m_offset = range.min - domain.min * m_factor;
-    }
-}
-
-BandScale::BandScale(std::size_t count, Interval range, double gapRatio) : m_count(count), m_range(range) {
-    m_step = count == 0 ? 0 : range.Span() / static_cast<double>(count);
-    m_bandwidth = m_step * (1 - gapRatio);
-}
-
-double BandScale::GetStart(std::size_t index) const {
-    return m_range.min + m_step * static_cast<double>(index) + (m_step - m_bandwidth) / 2;
-}
-
-double NiceStep(double span, int targetCount) {
-    double const rough = span / std::max(targetCount, 1);
+double StepFromRough(double rough) {
     double const power = std::pow(10.0, std::floor(std::log10(rough)));
     double const error = rough / power;
     // The boundaries are the geometric means of neighbouring factors, so the
@@ -66,50 +48,97 @@ double NiceStep(double span, int targetCount) {
     return factor * power;
 }
 
+} // namespace
+
+LinearScale::LinearScale(Interval domain, Interval range) : m_domain(domain), m_range(range) {
+    // Halves, so that a domain such as -1e308..1e308 keeps a finite factor.
+    double const halfSpan = domain.HalfSpan();
+    if (halfSpan == 0 || !std::isfinite(halfSpan)) {
+        m_start = (range.min + range.max) / 2;
+        m_halfDomainMin = 0;
+        m_doubleFactor = 0;
+    } else {
+        m_start = range.min;
+        m_halfDomainMin = domain.min * 0.5;
+        m_doubleFactor = range.HalfSpan() / halfSpan * 2;
+    }
+}
+
+BandScale::BandScale(std::size_t count, Interval range, double gapRatio) : m_count(count), m_range(range) {
+    m_step = count == 0 ? 0 : range.Span() / static_cast<double>(count);
+    m_bandwidth = m_step * (1 - gapRatio);
+}
+
+double BandScale::GetStart(std::size_t index) const {
+    return m_range.min + m_step * static_cast<double>(index) + (m_step - m_bandwidth) / 2;
+}
+
+double NiceStep(double span, int targetCount) { return StepFromRough(span / std::max(targetCount, 1)); }
+
+double NiceStepOver(Interval interval, int targetCount) {
+    return StepFromRough(interval.HalfSpan() / std::max(targetCount, 1) * 2);
+}
+
 Interval NiceDomain(Interval interval, int targetCount) {
     if (!std::isfinite(interval.min) || !std::isfinite(interval.max))
         return {0, 1};
-    if (!std::isfinite(interval.max - interval.min))
-        return interval;
     if (interval.min > interval.max)
         std::swap(interval.min, interval.max);
-    if (interval.Span() == 0) {
+    if (interval.HalfSpan() == 0) { // also two neighbouring subnormals, whose half span rounds to zero
         double const pad = interval.min == 0 ? 1 : std::max(1.0, std::abs(interval.min) / 10);
-        interval = {interval.min - pad, interval.max + pad};
+        interval = {std::max(interval.min - pad, -s_largest), std::min(interval.max + pad, s_largest)};
     }
     // Twice: widening can change the step.
     for (int pass = 0; pass < 2; ++pass) {
-        double const step = NiceStep(interval.Span(), targetCount);
-        interval.min = TickValue(static_cast<long long>(std::floor(interval.min / step + s_tickEpsilon)), step);
-        interval.max = TickValue(static_cast<long long>(std::ceil(interval.max / step - s_tickEpsilon)), step);
+        double const step = NiceStepOver(interval, targetCount);
+        double const min = TickValue(std::floor(interval.min / step + s_tickEpsilon), step);
+        double const max = TickValue(std::ceil(interval.max / step - s_tickEpsilon), step);
+        interval = {std::isfinite(min) ? min : interval.min, std::isfinite(max) ? max : interval.max};
     }
     return interval;
 }
 
 std::vector<double> NiceTicks(Interval interval, int targetCount) {
-    if (interval.Span() <= 0 || !std::isfinite(interval.Span()))
+    if (!(interval.HalfSpan() > 0) || !std::isfinite(interval.HalfSpan()))
         return {};
-    double const step = NiceStep(interval.Span(), targetCount);
+    double const step = NiceStepOver(interval, targetCount);
     std::vector<double> ticks;
-    auto const first = static_cast<long long>(std::ceil(interval.min / step - s_tickEpsilon));
-    auto const last = static_cast<long long>(std::floor(interval.max / step + s_tickEpsilon));
-    for (long long k = first; k <= last; ++k)
+    double const first = std::ceil(interval.min / step - s_tickEpsilon);
+    double const last = std::floor(interval.max / step + s_tickEpsilon);
+    for (double k = first; k <= last && ticks.size() < s_maxTicks; ++k)
         ticks.push_back(TickValue(k, step));
     return ticks;
 }
 
 std::vector<double> TicksBySpacing(Interval interval, double origin, double spacing, std::size_t maxCount) {
     std::vector<double> ticks;
-    if (!(spacing > 0) || !std::isfinite(origin) || interval.Span() < 0)
+    if (!(spacing > 0) || !std::isfinite(origin) || !(interval.HalfSpan() >= 0))
         return ticks;
     double const firstK = std::ceil((interval.min - origin) / spacing - s_tickEpsilon);
     for (double k = firstK; ticks.size() < maxCount; ++k) {
         double const value = origin + k * spacing;
-        if (value > interval.max + spacing * s_tickEpsilon)
+        if (!(value <= interval.max + spacing * s_tickEpsilon))
             break;
         ticks.push_back(value);
     }
     return ticks;
+}
+
+double CountTicksBySpacing(Interval interval, double spacing) {
+    if (!(spacing > 0))
+        return 0;
+    double const count = interval.HalfSpan() / spacing * 2 + 1;
+    // A spacing below the resolution of the values repeats one value.
+    double const resolution = std::max(std::abs(interval.min), std::abs(interval.max)) *
+                              std::numeric_limits<double>::epsilon();
+    return spacing < resolution ? INFINITY : count;
+}
+
+Interval ClampToDateLimits(Interval dayNumbers) {
+    static double const s_earliestDay = static_cast<double>(DaysFromCivil(s_earliestDateYear, 1, 1));
+    static double const s_latestDay = static_cast<double>(DaysFromCivil(s_latestDateYear, 12, 31));
+    auto const clamp = [](double day) { return std::isnan(day) ? s_earliestDay : std::clamp(day, s_earliestDay, s_latestDay); };
+    return {clamp(dayNumbers.min), clamp(dayNumbers.max)};
 }
 
 DateTicks MakeDateTicks(Interval interval, int targetCount) {
@@ -137,8 +166,10 @@ DateTicks MakeDateTicks(Interval interval, int targetCount) {
         }
         return candidate.count * s_daysPerYear;
     };
+    interval = ClampToDateLimits(interval);
     double const span = std::max(interval.Span(), 1.0);
     double const wanted = std::max(targetCount, 1);
+    // At most the span of the date limits in years, so the count fits an int.
     Candidate best{DateTicks::Unit::Year,
                    static_cast<int>(std::max(1.0, std::round(NiceStep(span / s_daysPerYear, targetCount))))};
     double bestMiss = std::abs(std::log(span / lengthInDays(best) / wanted));
@@ -158,20 +189,23 @@ DateTicks MakeDateTicks(Interval interval, int targetCount) {
         // 1970-01-05, was one).
         long long const anchor = best.count >= 7 ? 4 : firstDay;
         long long day = firstDay + ((anchor - firstDay) % best.count + best.count) % best.count;
-        for (; day <= lastDay; day += best.count)
+        for (; day <= lastDay && ticks.values.size() < s_maxTicks; day += best.count)
             ticks.values.push_back(static_cast<double>(day));
         break;
     }
     case DateTicks::Unit::Month:
     case DateTicks::Unit::Year: {
-        int const monthsPerStep = best.unit == DateTicks::Unit::Month ? best.count : best.count * 12;
+        long long const monthsPerStep = best.unit == DateTicks::Unit::Month ? best.count : best.count * 12LL;
         CivilDate const start = CivilFromDays(firstDay);
         long long month = static_cast<long long>(start.year) * 12 + (start.month - 1);
         if (DaysFromCivil(start.year, start.month, 1) < firstDay)
             ++month;
         month += ((-month) % monthsPerStep + monthsPerStep) % monthsPerStep;
-        for (;; month += monthsPerStep) {
-            long long const day = DaysFromCivil(static_cast<int>(month / 12), static_cast<int>(month % 12) + 1, 1);
+        for (; ticks.values.size() < s_maxTicks; month += monthsPerStep) {
+            // Floored, so that months before year 0 keep a month from 1 to 12.
+            long long const monthOfYear = (month % 12 + 12) % 12;
+            long long const day =
+                DaysFromCivil(static_cast<int>((month - monthOfYear) / 12), static_cast<int>(monthOfYear) + 1, 1);
             if (day > lastDay)
                 break;
             ticks.values.push_back(static_cast<double>(day));
@@ -183,6 +217,26 @@ DateTicks MakeDateTicks(Interval interval, int targetCount) {
 }
 
 std::string FormatTickNumber(double value, double step) {
+    if (std::abs(value) >= s_largestPlainTick) {
+        // As many significant digits as the step needs: 1.5e308 for steps of 5e307.
+        int digits = 1;
+        if (step > 0 && std::isfinite(step))
+            digits = std::clamp(static_cast<int>(std::floor(std::log10(std::abs(value))) -
+                                                 std::floor(std::log10(step))) + 1,
+                                1, std::numeric_limits<double>::max_digits10);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        std::string text = buffer;
+        std::size_t const e = text.find('e');
+        if (e != std::string::npos) { // "1.5e+308" -> "1.5e308", "2e-05" never arises here
+            std::size_t digitsAt = e + 1;
+            if (digitsAt < text.size() && text[digitsAt] == '+')
+                text.erase(digitsAt, 1);
+            while (digitsAt + 1 < text.size() && text[digitsAt] == '0')
+                text.erase(digitsAt, 1);
+        }
+        return text;
+    }
     int decimals = 0;
     if (step > 0 && std::isfinite(step))
         decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - s_tickEpsilon)), 0, s_maxDecimals);
@@ -208,7 +262,8 @@ std::string FormatTickNumber(double value, double step) {
 std::string FormatTickDate(double dayNumber, DateTicks::Unit unit) {
     static constexpr std::array<char const *, 12> s_months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    CivilDate const date = CivilFromDays(static_cast<long long>(std::floor(dayNumber)));
+    Interval const limited = ClampToDateLimits({dayNumber, dayNumber});
+    CivilDate const date = CivilFromDays(static_cast<long long>(std::floor(limited.min)));
     switch (unit) {
     case DateTicks::Unit::Year:
         return std::to_string(date.year);

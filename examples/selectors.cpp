@@ -1,6 +1,7 @@
 // Builds a few selectors and rules and prints what they compare and hash to.
 //
 //   $ example_selectors
+#include <lumstylemodel/StyleElements.h>
 #include <lumstylemodel/lumstylemodel.h>
 
 #include <cstdio>
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace {
+
+// Property numbers are the application's; this one stands for a colour.
+constexpr StyleAttribute kColor = StyleAttribute(4);
 
 // A rule kind for the example only: the library's own kinds carry values or
 // encodings, which this walk-through does not need.
@@ -24,10 +28,11 @@ std::string Describe(StyleContext const &c) {
     for (FieldName const &name : c.GetFieldNames())
         fields += (fields.empty() ? "" : ",") + name.GetFullValue().ToUtf8();
     char buffer[256];
-    std::snprintf(
-        buffer, sizeof buffer, "element=%d fields=[%s] type=%d data-class=%d pseudo=%d scope=%d class=\"%s\" id=\"%s\"",
-        int(c.GetElement()), fields.c_str(), int(c.GetFieldType()), int(c.GetDataClass()), int(c.GetPseudoClass()),
-        int(c.GetFieldScope()), c.GetClass().ToUtf8().c_str(), c.GetID().ToUtf8().c_str());
+    std::snprintf(buffer, sizeof buffer,
+                  "element=%s fields=[%s] type=%d data-class=%d pseudo=%d scope=%d class=\"%s\" id=\"%s\"",
+                  std::string(StyleElementToWord(c.GetElement())).c_str(), fields.c_str(), int(c.GetFieldType()),
+                  int(c.GetDataClass()), int(c.GetPseudoClass()), int(c.GetFieldScope()), c.GetClass().ToUtf8().c_str(),
+                  c.GetID().ToUtf8().c_str());
     return buffer;
 }
 
@@ -42,10 +47,12 @@ int main() {
     FieldName const region(u"[Region]");
     FieldName const sales(u"[Sales]");
 
-    StyleContext const mark(StyleElement(11), std::vector<FieldName>{region, sales}, FieldType(1));
-    StyleContext const swapped(StyleElement(11), std::vector<FieldName>{sales, region}, FieldType(1));
-    StyleContext indexed(StyleElement(12), IndexedFieldName(sales, 2), PaneAxis(1), FieldTypeAny);
-    StyleContext legend(StyleElement(29));
+    // Field types are the application's own numbers; 3 (FieldTypeAny) matches every one.
+    FieldType const dimensionField = FieldType(1);
+    StyleContext const mark(StyleElementMark, std::vector<FieldName>{region, sales}, dimensionField);
+    StyleContext const swapped(StyleElementMark, std::vector<FieldName>{sales, region}, dimensionField);
+    StyleContext indexed(StyleElementView, IndexedFieldName(sales, 2), PaneAxis1, FieldTypeAny);
+    StyleContext legend(StyleElementLegend);
     legend.SetIDAsLegendType(LegendType::Size);
 
     std::printf("Selectors\n");
@@ -61,8 +68,8 @@ int main() {
     std::printf("legend ID reads back as:    %d\n",
                 int(StyleContext::ConvertStyleContextIDToLegendType(legend.GetID())));
 
-    auto plain = MakeRefCnt<ExampleRule>(mark, StyleAttribute(4));
-    auto important = MakeRefCnt<ExampleRule>(mark, StyleAttribute(4));
+    auto plain = MakeRefCnt<ExampleRule>(mark, kColor);
+    auto important = MakeRefCnt<ExampleRule>(mark, kColor);
     important->SetImportant(true);
     RefCntPtr<Attribute> copy(plain->Clone());
 
@@ -72,7 +79,7 @@ int main() {
 
     auto styles = MakeRefCnt<InMemoryStyles>();
     styles->AddRule(plain);
-    styles->AddRule(MakeRefCnt<ExampleRule>(legend, StyleAttribute(4)));
+    styles->AddRule(MakeRefCnt<ExampleRule>(legend, kColor));
     IStylesAdapter adapter(*styles);
     std::printf("rules naming [Sales]:       %zu\n", adapter.FindAttributesContainingField(sales).size());
 

@@ -9,13 +9,17 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
   libpugixml-dev libcairo2-dev
-  # The theme tests render exported themes with matplotlib and with Vega.
-  python3-matplotlib nodejs npm
+  # The theme tests render exported themes with matplotlib (and with Vega, below).
+  python3-matplotlib
   # The Python package (python/): its build, its tests and their peers.
   python3-dev pybind11-dev python3-numpy python3-pytest python3-matplotlib python3-pandas
   python3-altair python3-dask python3-distributed
 )
-if [ "${LUMSTYLEMODEL_WITH_NODE:-0}" = 1 ]; then
+# Node.js and npm for the tests that render with Vega or drive a browser. A
+# machine may already have them from another source (its nodejs package then
+# bundles npm, and Debian's npm package would conflict with it), so ask for
+# Debian's only when the commands are missing.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   packages+=(nodejs npm)
 fi
 

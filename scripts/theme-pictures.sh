@@ -14,9 +14,9 @@ trap 'rm -rf "$work"' EXIT
 width=480
 height=300
 
-# The chart's title of each example (the dark sheet's own rule; the automatic
-# one for the light sheet), given to the peers as each chart's own text.
-declare -A titles=([light]="sales by month" [dark]="Monthly sales by region")
+# The chart's automatic title, given to the peers as each chart's own text
+# (a title's text is no part of a theme).
+title="sales by month"
 
 for sheet in light dark; do
   styles="examples/charts/$sheet.styles.json"
@@ -25,7 +25,7 @@ for sheet in light dark; do
   "$lumstyle" export "$styles" --to vega-lite --out "$work/$sheet.vl.json" 2>/dev/null
   "$lumstyle" export "$styles" --to matplotlib --out "$work/$sheet.mplstyle" \
     --colormaps "$work/$sheet-colormaps.py" 2>/dev/null
-  /usr/bin/python3 - "$work" "$sheet" "$width" "$height" "${titles[$sheet]}" <<'PYTHON'
+  /usr/bin/python3 - "$work" "$sheet" "$width" "$height" "$title" <<'PYTHON'
 import csv, json, sys
 work, sheet, width, height, title = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
 rows = list(csv.DictReader(open("examples/charts/sales.csv")))

@@ -161,3 +161,169 @@ def register_matplotlib_palettes(prefix=MATPLOTLIB_PREFIX, kind="all"):
             matplotlib.colormaps.register(entry.to_matplotlib(name), name=name)
         names.append(name)
     return names
+
+
+# ---- Charts ----
+
+CHART_WIDTH = 640
+CHART_HEIGHT = 400
+DEFAULT_THEME = 4
+
+
+def _csv_of(data):
+    """CSV text and a name for data: a pandas DataFrame (or anything with
+    to_csv), a dict of columns, or a path to a CSV file."""
+    if isinstance(data, (str, os.PathLike)):
+        path = os.fspath(data)
+        with open(path, "rb") as file:
+            return file.read(), path
+    if isinstance(data, dict):
+        import pandas as pd
+
+        data = pd.DataFrame(data)
+    to_csv = getattr(data, "to_csv", None)
+    if to_csv is None:
+        raise TypeError(f"expected a DataFrame, a dict of columns or a CSV path, not {type(data).__name__}")
+    # Floats as the shortest text that reads back to the same number.
+    return to_csv(index=False), "<DataFrame>"
+
+
+class Chart:
+    """A chart drawn through the style model: every colour, stroke, font and
+    size is the answer of a cascade query to the sheet (with the chart's
+    default sheet underneath). Shown inline in Jupyter as SVG."""
+
+    def __init__(self, arguments, sheet):
+        self._arguments = arguments
+        # The chart keeps its sheet alive for png(); the C++ sheet is read at each drawing.
+        self._sheet = sheet
+        self.svg, self.notes = _core._chart(**arguments, sheet=sheet, png_scale=None)
+
+    def _repr_svg_(self):
+        return self.svg
+
+    def png(self, scale=1.0):
+        """The same chart as PNG bytes, `scale` device pixels per chart pixel."""
+        png, _ = _core._chart(**self._arguments, sheet=self._sheet, png_scale=float(scale))
+        return png
+
+    def save(self, path, scale=1.0):
+        """Writes the chart as SVG, or as PNG when the path ends in .png."""
+        if os.fspath(path).lower().endswith(".png"):
+            data = self.png(scale)
+            _write_bytes(path, data)
+        else:
+            _write_text(path, self.svg)
+
+    def __repr__(self):
+        a = self._arguments
+        return f"<Chart {a['mark']} {a['y']} by {a['x']}{' coloured by ' + a['color'] if a['color'] else ''}>"
+
+
+def _write_bytes(path, data):
+    path = os.fspath(path)
+    handle, temporary = tempfile.mkstemp(dir=os.path.dirname(os.path.abspath(path)), prefix=".lumstyle-",
+                                         suffix=".tmp")
+    try:
+        with os.fdopen(handle, "wb") as out:
+            out.write(data)
+        os.replace(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def chart(data, x, y, color=None, size=None, *, sheet=None, mark="point", title=None, width=CHART_WIDTH,
+          height=CHART_HEIGHT, theme=DEFAULT_THEME):
+    """Draws data (a DataFrame, a dict of columns or a CSV path) as a bar, line or
+    point chart styled by `sheet` (a StyleSheet; None: the chart's default sheet),
+    as `lumstyle chart` does. x and y name fields; color and size optionally name
+    the fields the marks' colour and size encode. Returns a Chart (.svg, .png(),
+    .save(path)), shown inline in Jupyter."""
+    csv, name = _csv_of(data)
+    arguments = {"csv": csv, "data_name": name, "x": x, "y": y, "color": color or "", "size": size or "",
+                 "title": title, "mark": mark, "width": float(width), "height": float(height), "theme": theme}
+    return Chart(arguments, sheet)
+
+
+# ---- Themes for Vega-Lite (Altair) and matplotlib ----
+
+def to_vega_lite_config(sheet, theme=DEFAULT_THEME):
+    """The sheet's look as a Vega-Lite config: {"config": {...}}, as `lumstyle
+    export --to vega-lite` writes it. What Vega-Lite cannot say is reported
+    with a warning, never dropped in silence."""
+    import json
+
+    text, _, not_exported = _core._export_theme(sheet, "vega-lite", theme)
+    _warn_not_exported(not_exported, "Vega-Lite")
+    return json.loads(text)
+
+
+def register_altair_theme(sheet, name="lumstylemodel", theme=DEFAULT_THEME, enable=True):
+    """Registers the sheet's Vega-Lite config as an Altair theme (and enables it)."""
+    import altair as alt
+
+    config = to_vega_lite_config(sheet, theme)
+    alt.themes.register(name, lambda: config)
+    if enable:
+        alt.themes.enable(name)
+    return name
+
+
+def _warn_not_exported(not_exported, target):
+    if not_exported:
+        import warnings
+
+        lines = "; ".join(f"{what}: {reason}" for what, reason in not_exported)
+        warnings.warn(f"not exported to {target}: {lines}", stacklevel=3)
+
+
+class use_matplotlib_style:
+    """A context manager that draws with the sheet's look in matplotlib: the
+    exported style (`lumstyle export --to matplotlib`) applied for the block,
+    and the theme's palettes registered as the colormaps lum_category,
+    lum_ordinal, lum_heatmap, lum_ramp and lum_diverging. Settings return to
+    what they were afterwards; the colormaps stay registered.
+
+        with lsm.use_matplotlib_style(sheet):
+            plt.plot(...)
+    """
+
+    def __init__(self, sheet, theme=DEFAULT_THEME):
+        self._style, self._colormaps, not_exported = _core._export_theme(sheet, "matplotlib", theme)
+        _warn_not_exported(not_exported, "matplotlib")
+        self._context = None
+
+    def __enter__(self):
+        import matplotlib
+
+        self._context = matplotlib.rc_context()
+        self._context.__enter__()
+        try:
+            # The theme's own code registers its colormaps, exactly as exported.
+            exec(compile(self._colormaps, "<lumstylemodel colormaps>", "exec"), {})
+            matplotlib.rcParams.update(_style_parameters(self._style))
+        except BaseException:
+            self._context.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._context.__exit__(*exc)
+        return False
+
+
+def _style_parameters(text):
+    """The rc parameters of a matplotlib style sheet's text, read by matplotlib."""
+    import matplotlib
+
+    handle, path = tempfile.mkstemp(suffix=".mplstyle", prefix="lumstyle-")
+    try:
+        with os.fdopen(handle, "w", encoding="utf-8") as out:
+            out.write(text)
+        return matplotlib.rc_params_from_file(path, use_default_template=False)
+    finally:
+        os.unlink(path)
+
+
+__all__ += ["Chart", "chart", "register_altair_theme", "to_vega_lite_config", "use_matplotlib_style"]

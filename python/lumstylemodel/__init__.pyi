@@ -20,8 +20,37 @@ from ._core import (
 )
 from ._core import PaletteKind
 
+import os
+from typing import Any, Literal, Mapping, Sequence
+
 MATPLOTLIB_PREFIX: str
 MATPLOTLIB_RAMP_SIZE: int
 
 def load_palettes(source: Source) -> list[str]: ...
 def register_matplotlib_palettes(prefix: str = ..., kind: PaletteKind = "all") -> list[str]: ...
+
+CHART_WIDTH: int
+CHART_HEIGHT: int
+DEFAULT_THEME: int
+
+ChartData = Any  # a pandas DataFrame (or anything with to_csv), a dict of columns, or a CSV path
+
+class Chart:
+    svg: str
+    notes: list[str]
+    def _repr_svg_(self) -> str: ...
+    def png(self, scale: float = 1.0) -> bytes: ...
+    def save(self, path: str | os.PathLike[str], scale: float = 1.0) -> None: ...
+
+def chart(
+    data: ChartData, x: str, y: str, color: str | None = None, size: str | None = None, *,
+    sheet: StyleSheet | None = None, mark: Literal["bar", "line", "point"] = "point", title: str | None = None,
+    width: float = ..., height: float = ..., theme: int = ...,
+) -> Chart: ...
+def to_vega_lite_config(sheet: StyleSheet, theme: int = ...) -> dict[str, Any]: ...
+def register_altair_theme(sheet: StyleSheet, name: str = "lumstylemodel", theme: int = ..., enable: bool = True) -> str: ...
+
+class use_matplotlib_style:
+    def __init__(self, sheet: StyleSheet, theme: int = ...) -> None: ...
+    def __enter__(self) -> use_matplotlib_style: ...
+    def __exit__(self, *exc: object) -> bool: ...

@@ -174,3 +174,9 @@ class StyleSheet:
         field_type: int | None = None, field_scope: int | None = None, data_class: int | None = None,
         pseudo_class: int | None = None, class_name: str | None = None, id: str | None = None,
     ) -> dict[str, Any]: ...
+
+def _chart(
+    csv: str | bytes, data_name: str, x: str, y: str, color: str, size: str, title: str | None,
+    sheet: StyleSheet | None, mark: str, width: float, height: float, theme: int, png_scale: float | None,
+) -> tuple[str | bytes, list[str]]: ...
+def _export_theme(sheet: StyleSheet, target: str, theme: int) -> tuple[str, str, list[tuple[str, str]]]: ...

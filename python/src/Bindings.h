@@ -11,5 +11,6 @@ void BindErrors(py::module_ &module);
 void BindPalettes(py::module_ &module);
 void BindColumns(py::module_ &module);
 void BindStyleSheets(py::module_ &module);
+void BindCharts(py::module_ &module);
 
 } // namespace lumstylemodel::python

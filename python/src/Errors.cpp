@@ -2,18 +2,27 @@
 // StyleDocumentError (a ValueError) carrying the document, line, column,
 // offset and JSON pointer; the library's other errors become
 // lumstylemodel.Error (a ValueError: they report arguments the library
-// refuses). std::out_of_range and std::invalid_argument keep pybind11's
+// refuses), as do a sheet's chart rules that do not fit and exports the
+// themes cannot make; bad chart data (an unknown field, unreadable CSV)
+// raises ValueError. std::out_of_range and std::invalid_argument keep pybind11's
 // IndexError and ValueError.
 #include "python/src/Bindings.h"
 
 #include <lumstylemodel/foundation/Errors.h>
 #include <lumstylemodel/io/StyleDocumentError.h>
+#include <lumstylemodel/chart/ChartRenderer.h>
+#include <lumstylemodel/chart/CsvReader.h>
+#include <lumstylemodel/chart/MarkEncodings.h>
+#include <lumstylemodel/chart/Renderers.h>
+#include <lumstylemodel/themes/ThemeExport.h>
 
 namespace lumstylemodel::python {
 
 namespace {
 
 using lumstylemodel::io::StyleDocumentError;
+namespace chart = lumstylemodel::chart;
+namespace themes = lumstylemodel::themes;
 
 // Created once with the module; the interpreter keeps the module alive.
 PyObject *s_documentError = nullptr;
@@ -55,6 +64,16 @@ void BindErrors(py::module_ &module) {
         } catch (StyleDocumentError const &error) {
             RaiseDocumentError(error);
         } catch (LumoraException const &error) {
+            PyErr_SetString(s_libraryError, error.what());
+        } catch (chart::ChartInputError const &error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
+        } catch (chart::CsvError const &error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
+        } catch (chart::MarkEncodingError const &error) {
+            PyErr_SetString(s_libraryError, error.what());
+        } catch (chart::RenderError const &error) {
+            PyErr_SetString(s_libraryError, error.what());
+        } catch (themes::ThemeExportError const &error) {
             PyErr_SetString(s_libraryError, error.what());
         }
     });

@@ -9,6 +9,7 @@ PYBIND11_MODULE(_core, module) {
     python::BindPalettes(module);
     python::BindColumns(module);
     python::BindStyleSheets(module);
+    python::BindCharts(module);
     module.def("_live_allocation_count", &TGetLiveAllocationCount,
                "Blocks the C++ library has allocated and not yet freed (for lifetime tests).");
 }

@@ -1,11 +1,14 @@
 // Palettes: the catalog and custom palettes of one process-wide lookup, and
 // each palette's colours at NumPy positions.
 #include "python/src/Arrays.h"
+#include "python/src/Palettes.h"
 
 #include <lumstylemodel/ColorPalette.h>
 #include <lumstylemodel/ColorPaletteLookup.h>
+#include <lumstylemodel/ColorPalettePreferences.h>
 #include <lumstylemodel/Scales.h>
 #include <lumstylemodel/StylesEnumEncoding.h>
+#include <lumstylemodel/foundation/Preferences.h>
 #include <lumstylemodel/io/StyleDocuments.h>
 
 #include <pybind11/stl.h>
@@ -18,15 +21,6 @@ namespace lumstylemodel::python {
 namespace {
 
 using PalettePtr = std::shared_ptr<LumoraColorPalette>;
-
-// One lookup for the process: the built-in catalog and the custom palettes
-// loaded from Python. Every call that reads or changes it holds the GIL,
-// which gives the lookup the single user at a time it needs. Never
-// destroyed, so no exit-time order can leave a palette pointer dangling.
-ColorPaletteLookup &Lookup() {
-    static ColorPaletteLookup *const lookup = new ColorPaletteLookup({});
-    return *lookup;
-}
 
 PaletteTypeEncodings const &TypeWords() {
     static PaletteTypeEncodings const words;
@@ -182,7 +176,36 @@ void AddCustomPalette(LumoraColorPalette const &palette) {
 
 } // namespace
 
+ColorPaletteLookup &Lookup() {
+    // Never destroyed, so no exit-time order can leave a palette pointer dangling.
+    static ColorPaletteLookup *const lookup =
+        new ColorPaletteLookup(std::make_unique<SimpleColorPalettePreferenceProvider>());
+    return *lookup;
+}
+
+std::unique_ptr<ColorPaletteLookup> CopyOfLookup(std::vector<LumoraColorPalette> const &palettes,
+                                                 std::string const &documentName) {
+    auto copy = std::make_unique<ColorPaletteLookup>(std::make_unique<SimpleColorPalettePreferenceProvider>());
+    for (LumoraColorPalette const *palette : Lookup().GetCustomPalettes())
+        copy->AddCustomColorPalette(std::make_unique<LumoraColorPalette>(*palette));
+    for (LumoraColorPalette const &palette : palettes) {
+        if (copy->HasPalette(palette.GetPaletteId()))
+            throw py::value_error(documentName + ": the palette '" + palette.GetPaletteId().AsString().ToUtf8() +
+                                  "' is already defined");
+        copy->AddCustomColorPalette(std::make_unique<LumoraColorPalette>(palette));
+    }
+    return copy;
+}
+
 void BindPalettes(py::module_ &module) {
+    // The session's preferences, which styled boxes and palette defaults read
+    // (as `lumstyle` sets them up): empty, with the process's lookup. Kept
+    // when the embedding program set its own.
+    if (!SessionContext::Get().GetIPreferences()) {
+        auto const preferences = MakeRefCnt<InMemoryPreferences>();
+        preferences->SetColorPaletteLookup(&Lookup());
+        SessionContext::Get().SetIPreferences(preferences);
+    }
     py::class_<LumoraColorPalette, PalettePtr>(module, "Palette", R"(A named, ordered list of colours.
 
 Palettes from palettes() and palette() are copies: they stay valid when a

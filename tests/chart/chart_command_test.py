@@ -6,6 +6,7 @@
 and checks its exit status, its messages, the SVG it writes (read back as
 XML: marks, legend, ticks) and that a failure leaves no file behind.
 """
+import os
 import pathlib
 import subprocess
 import sys
@@ -15,8 +16,12 @@ import xml.etree.ElementTree as ElementTree
 SVG = "{http://www.w3.org/2000/svg}"
 
 
-def run(tool, *arguments):
-    done = subprocess.run([tool, "chart", *arguments], capture_output=True, text=True, timeout=120)
+def run(tool, *arguments, columns=None):
+    # Output not on a terminal is 80 columns wide unless COLUMNS says otherwise.
+    environment = {name: value for name, value in os.environ.items() if name != "COLUMNS"}
+    if columns:
+        environment["COLUMNS"] = str(columns)
+    done = subprocess.run([tool, "chart", *arguments], capture_output=True, text=True, timeout=120, env=environment)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -90,6 +95,10 @@ def main():
         expect(labels == ["0", "50", "100", "150", "200"], f"y ticks every 50 from the axis encoding: {labels}")
     elif case == "explain":
         code, stdout, stderr = run(tool, *line, "--explain")
+        expect(code == 0, stderr)
+        expect(max(len(text) for text in stdout.splitlines()) <= 80, "lines fit 80 columns when not a terminal")
+        # Wide enough that no cell wraps.
+        code, stdout, stderr = run(tool, *line, "--explain", columns=400)
         expect(code == 0, stderr)
         expect(light + "#/layers/0/rules/" in stdout, "rules are named by their JSON pointer")
         expect("(chart default)" in stdout, "values without a rule are marked")
@@ -169,6 +178,28 @@ def main():
     elif case == "bad_sheet":
         fails(["--data", data, "--sheet", str(work / "bad.json"), "--x", "month", "--y", "sales"],
               "bad.json:1:", {"bad.json": "{\"format\": 3}"})
+    elif case == "nan_options":
+        # NaN compares false with any bound, so a plain range check lets it through.
+        for option in ("--width", "--height"):
+            for value in ("nan", "NaN", "-nan", "inf", "0", "-5", "1e9", "abc", ""):
+                fails([*line, option, value], f"{option}: expected a number from 100 to 20000")
+    elif case == "limit_notes":
+        (work / "big.csv").write_text("a,b\nx,1e308\nx,1e308\ny,5\n")
+        code, _, stderr = run(tool, "--data", str(work / "big.csv"), "--sheet", light, "--mark", "bar", "--x", "a",
+                              "--y", "b", "--out", str(out))
+        expect(code == 0, stderr)
+        expect("lumstyle chart: note: 1 stack of bars add up past the largest number (1.8e308) and is drawn to it"
+               in stderr, stderr)
+        sheet = ('{"format": "lumstylemodel/style-sheet", "version": 1, "properties": {"axis-ticks": 140},'
+                 ' "layers": [{"name": "t", "level": 0, "rules": [{"element": "axis", "fieldScope": 2,'
+                 ' "property": "axis-ticks", "encoding": {"kind": "axis", "rangeStart": {"real": 0},'
+                 ' "rangeEnd": {"real": 1e18}}}]}]}')
+        (work / "wide.json").write_text(sheet)
+        code, _, stderr = run(tool, "--data", data, "--sheet", str(work / "wide.json"), "--mark", "line", "--x",
+                              "month", "--y", "sales", "--out", str(out))
+        expect(code == 0, stderr)
+        expect("note: the month axis's fixed range reaches past the dates a chart shows; it is drawn from Jan 1 1970"
+               " to Dec 31 9999" in stderr, stderr)
     else:
         raise SystemExit(f"unknown case {case}")
     print(f"{case}: 1 passed, 0 failed")

@@ -46,7 +46,9 @@ def check(condition, message):
 
 
 def run(*arguments, expect=0):
-    result = subprocess.run([LUMSTYLE, *arguments], capture_output=True, text=True)
+    # Wide enough that no table row of the tool's output wraps.
+    environment = dict(os.environ, COLUMNS="400")
+    result = subprocess.run([LUMSTYLE, *arguments], capture_output=True, text=True, env=environment)
     if result.returncode != expect:
         raise SystemExit(f"lumstyle {' '.join(arguments)}: exit {result.returncode}, expected {expect}\n"
                          f"{result.stderr}")

@@ -29,6 +29,10 @@ namespace {
 
 using namespace lumstylemodel::chart;
 
+// The sides --width and --height accept, pixels.
+constexpr double s_smallestChartSide = 100;
+constexpr double s_largestChartSide = 20000;
+
 struct ChartOptions {
     std::string dataFile;
     std::string sheetFile;
@@ -81,25 +85,38 @@ void PrintProperties(std::ostream &out) {
 }
 
 void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &records, ChartSheet const &loaded) {
-    TextTable table({"PART", "PROPERTY", "QUERY", "RULE", "VALUE"});
+    // The records are grouped by part and query, so the rows keep to the
+    // terminal's width.
+    PrintWrapped(out, "Each part of the chart, its query, and for each property the rule that answered it: its "
+                      "document and JSON pointer, layer and level, and how many other applying rules it beat (with "
+                      "the step that decided against the best of them); \"none\" when the chart's own fallback "
+                      "applies.");
+    std::string group;
+    TextTable table;
     for (StyleQueryRecord const &record : records) {
+        std::string const heading =
+            record.part + " \u00B7 query " + lumstylemodel::chart::DescribeQuery(record.query);
+        if (heading != group) {
+            table.Print(out, "  ");
+            table = TextTable();
+            out << '\n';
+            PrintWrapped(out, heading);
+            group = heading;
+        }
         std::string rule = "none";
         if (record.position) {
             StyleRulePosition const &at = *record.position;
-            rule = loaded.DescribeRule(at.layer, at.rule) + " (layer " +
-                   loaded.sheet->GetLayerName(at.layer).ToUtf8() + ", level " +
-                   std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
+            rule = loaded.DescribeRule(at.layer, at.rule) + " (" + loaded.sheet->GetLayerName(at.layer).ToUtf8() +
+                   " " + std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
             if (record.candidates > 1) {
-                rule += ", beat " + std::to_string(record.candidates - 1) + " other" +
-                        (record.candidates > 2 ? "s" : "");
+                rule += ", beat " + std::to_string(record.candidates - 1);
                 if (record.runnerUpLostAt)
                     rule += std::string(" at ") + StyleExplain::GetWord(*record.runnerUpLostAt);
             }
         }
-        table.AddRow({record.part, std::string(GetChartPropertyInfo(record.property).word),
-                      lumstylemodel::chart::DescribeQuery(record.query), rule, record.value});
+        table.AddRow({std::string(GetChartPropertyInfo(record.property).word), rule, record.value});
     }
-    table.Print(out);
+    table.Print(out, "  ");
 }
 
 // --format, else the extension of --out (".png" draws a PNG), else SVG.
@@ -190,6 +207,8 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     } catch (RenderError const &error) {
         FailBadInput(error.what());
     }
+    for (std::string const &note : chart.scene.notes)
+        std::cerr << "lumstyle chart: note: " << Printable(note) << "\n";
     std::string const &written = request.output == ChartOutput::Png ? chart.png : chart.svg;
     if (options.explain)
         PrintExplanation(out, chart.records, loaded);
@@ -262,10 +281,10 @@ void RegisterChartCommand(Tool &tool) {
     command->add_option("--color", options->color, "The field that colours the marks")->option_text("FIELD");
     command->add_option("--size", options->size, "The field that sizes point marks")->option_text("FIELD");
     command->add_option("--width", options->width, "Width of the chart in pixels (default 640)")
-        ->check(CLI::Range(100.0, 20000.0))
+        ->check(NumberFrom(s_smallestChartSide, s_largestChartSide))
         ->option_text("PX");
     command->add_option("--height", options->height, "Height of the chart in pixels (default 400)")
-        ->check(CLI::Range(100.0, 20000.0))
+        ->check(NumberFrom(s_smallestChartSide, s_largestChartSide))
         ->option_text("PX");
     command->add_option("--out", options->outFile,
                         "Write the chart to this file (atomically); - for stdout. A name ending in .png writes a PNG")

@@ -89,7 +89,8 @@ ExitCode RunDemo(Tool const &tool, DemoOptions const &options, std::ostream &out
     for (DemoQuery const &demo : DemoQueries()) {
         Query const query = BuildQueries(demo.options, sheet).front();
         StyleExplanation const explanation = resolver.Explain(query.context, query.property);
-        out << "\n" << ++number << ". " << demo.title << "\n";
+        out << '\n';
+        PrintWrapped(out, std::to_string(++number) + ". " + demo.title);
         PrintExplanation(out, sheet, query, explanation, color);
         explanations.push_back(ExplanationJson(sheet, query, explanation));
     }
@@ -123,7 +124,18 @@ ExitCode RunDemo(Tool const &tool, DemoOptions const &options, std::ostream &out
     for (ExampleChart const &chart : charts)
         files.AddRow({chart.file, chart.what});
     files.Print(out, "  ");
-    out << "\nNext: lumstyle explain " << sheetFile << " --element mark --property color\n";
+    // A command to copy stays on one line, with the shortest path that works here.
+    std::string shownSheet = sheetFile;
+    if (fs::path const relative = fs::proximate(sheetFile, error); !error && !relative.string().starts_with(".."))
+        shownSheet = relative.string();
+    // Too long for a line, it continues on the next with a backslash, as a shell reads it.
+    std::string const command = "  lumstyle explain " + shownSheet;
+    std::string const queryOptions = "--element mark --property color";
+    out << "\nNext, try:\n";
+    if (DisplayWidth(command) + 1 + queryOptions.size() <= OutputColumns())
+        out << command << ' ' << queryOptions << '\n';
+    else
+        out << command << " \\\n      " << queryOptions << '\n';
     return ExitCode::Success;
 }
 

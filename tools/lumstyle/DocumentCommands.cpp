@@ -70,7 +70,7 @@ void RegisterCheck(Tool &tool) {
         "Each document's kind comes from its \"format\". A valid document gets one line on stdout;\n"
         "an invalid one gets its error on stderr: the file, line and column, the JSON pointer of the\n"
         "place, what is wrong and what was expected. Exit status 0 when every document is valid, else 2.\n\n"
-        "Examples:\n  lumstyle check examples/documents/*.json\n  lumstyle check chart.styles.json --json");
+        "Examples:\n  lumstyle check examples/documents/*.json\n  lumstyle check examples/documents/chart.styles.json --json");
     command->add_option("DOC", options->files, "Documents to check")->required();
     command->add_flag("--json", options->json, "Print the verdicts as JSON (errors included)");
     tool.SetAction(command, [options](std::ostream &out) { return RunCheck(*options, out); });
@@ -110,8 +110,8 @@ void RegisterFormat(Tool &tool) {
         "--write the file is replaced atomically, and only when it changes; an invalid document, or one\n"
         "whose canonical form a reader would refuse (over the size limit), is reported and left as it\n"
         "is, and so is a write-protected file unless --force is given.\n\n"
-        "Examples:\n  lumstyle fmt chart.styles.json | diff chart.styles.json -\n"
-        "  lumstyle fmt --write brand.palettes.json");
+        "Examples:\n  lumstyle fmt examples/documents/chart.styles.json | diff examples/documents/chart.styles.json -\n"
+        "  lumstyle fmt --write examples/documents/brand.palettes.json");
     command->add_option("DOC", options->file, "The document")->required();
     command->add_flag("--write", options->write, "Rewrite the file instead of printing");
     command->add_flag("--force", options->force, "With --write, replace a write-protected file too");

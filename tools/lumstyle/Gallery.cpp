@@ -178,12 +178,8 @@ std::string Join(std::vector<std::string> const &words) {
 }
 
 std::string Facts(LumoraColorPalette const &palette) {
-    std::string facts = PaletteName(palette) + " \u00B7 " + std::to_string(palette.GetNumColors()) + " colours \u00B7 flags " +
-                        FlagsText(palette.GetFlags());
-    auto const names = FlagNames(palette.GetFlags());
-    if (!names.empty())
-        facts += " (" + Join(names) + ")";
-    return facts;
+    return PaletteName(palette) + " \u00B7 " + std::to_string(palette.GetNumColors()) + " colours \u00B7 flags " +
+           FlagsText(palette.GetFlags());
 }
 
 std::string Card(PaletteView const &view, StyleTheme theme) {
@@ -339,25 +335,32 @@ char const *const s_style = R"(
   a text:hover { text-decoration: underline; }
 )";
 
+// The page narrows with the window: two columns of cards where they fit, one
+// below that, and every card scales down (its SVG keeps its viewBox).
 std::string HtmlStyle() {
     std::string const cell = std::to_string(s_cellWidth) + "px";
+    std::string const narrowestCell = std::to_string(s_cellWidth / 2) + "px";
     std::string const padding = std::to_string(s_panelPaddingY) + "px " + std::to_string(s_panelPaddingX) + "px";
     return R"(
   body { margin: 0; background: #f5f5f7; }
-  main { width: )" + std::to_string(2 * s_cellWidth + s_columnGap) + R"(px; margin: 0 auto; padding: )" +
+  main { max-width: )" + std::to_string(2 * s_cellWidth + s_columnGap) + R"(px; margin: 0 auto; padding: )" +
            std::to_string(s_pageMargin) + R"(px; }
+  @media (max-width: 600px) { main { padding: 10px; } }
   h1 { font-size: 26px; margin: 0 0 6px; }
   h2 { font-size: 19px; margin: 34px 0 2px; padding-top: 10px; border-top: 1px solid #d2d2d7; }
   h3 { font-size: 14px; margin: 18px 0 8px; color: #48484d; font-weight: normal; }
   p.lead { margin: 0 0 14px; color: #48484d; font-size: 14px; line-height: 1.5; }
   p.about { margin: 0 0 12px; color: #6b6b70; font-size: 13px; }
-  .grid { display: grid; grid-template-columns: repeat(2, )" + cell + R"(); gap: )" + std::to_string(s_rowGap) +
-           "px " + std::to_string(s_columnGap) + R"(px; }
+  .grid { display: grid; grid-template-columns: repeat(auto-fit, minmax(min(100%, )" + narrowestCell +
+           R"(), 1fr)); gap: )" + std::to_string(s_rowGap) + "px " + std::to_string(s_columnGap) + R"(px; }
   .grid > svg, svg.summary { background: #fff; border-radius: 8px; padding: )" + padding +
-           R"(; box-shadow: 0 1px 2px rgba(0,0,0,.08); }
+           R"(; box-shadow: 0 1px 2px rgba(0,0,0,.08); box-sizing: border-box; width: 100%; max-width: )" + cell +
+           R"(; height: auto; }
+  svg.summary { max-width: 100%; }
   .grid.compact { gap: 8px )" + std::to_string(s_columnGap) + R"(px; }
   .grid.compact > svg { padding: 8px )" + std::to_string(s_panelPaddingX) + R"(px; }
-  nav a { margin-right: 14px; color: #1f4e8c; font-size: 14px; }
+  nav { display: flex; flex-wrap: wrap; gap: 4px 14px; }
+  nav a { color: #1f4e8c; font-size: 14px; }
 )";
 }
 
@@ -398,7 +401,7 @@ char const *ListAbout(PaletteListKind kind) {
 
 std::string HtmlPage(Page const &page) {
     std::ostringstream html;
-    html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << Escape(page.title)
+    html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" << Escape(page.title)
          << "</title>\n<style>" << HtmlStyle() << s_style << "</style>\n</head>\n<body>\n<main class=\"page\">\n";
     html << "<h1>" << Escape(page.title) << "</h1>\n<p class=\"lead\">" << Escape(page.lead) << "</p>\n<nav>";
     for (Section const &section : page.sections)

@@ -6,10 +6,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace lumstyle {
 
 namespace {
+
+// Where the page goes when --out is not given: the current folder.
+char const *const s_defaultHtmlFile = "palette-gallery.html";
+char const *const s_defaultSvgFile = "palette-gallery.svg";
 
 struct GalleryOptions {
     std::string outFile;
@@ -30,13 +35,26 @@ GalleryFormat ChooseFormat(GalleryOptions const &options) {
 }
 
 ExitCode RunGallery(GalleryOptions const &options, std::ostream &out) {
+    GalleryFormat const format = ChooseFormat(options);
+    bool const toStdout = options.outFile == "-";
+    // A page of markup is no use on a terminal: it is said once, before any work.
+    if (toStdout && isatty(STDOUT_FILENO) != 0)
+        FailBadInput("--out -: the page would be written to the terminal; redirect it ('> gallery.html') or give "
+                     "--out FILE");
     PaletteSession const session(options.sources);
-    std::string const page =
-        RenderGallery(session, {.format = ChooseFormat(options), .theme = static_cast<StyleTheme>(options.theme)});
-    if (options.outFile.empty() || options.outFile == "-")
+    std::string const page = RenderGallery(session, {.format = format, .theme = static_cast<StyleTheme>(options.theme)});
+    if (toStdout) {
         out << page;
-    else
-        WriteFileAtomically(options.outFile, page, {.replaceWriteProtected = options.force});
+        return ExitCode::Success;
+    }
+    std::string const file = options.outFile.empty()
+                                 ? (format == GalleryFormat::Svg ? s_defaultSvgFile : s_defaultHtmlFile)
+                                 : options.outFile;
+    WriteFileAtomically(file, page, {.replaceWriteProtected = options.force});
+    // The user named no file, so say which one was written.
+    if (options.outFile.empty())
+        out << "wrote " << file << " (" << (format == GalleryFormat::Svg ? "SVG" : "HTML") << ", "
+            << page.size() / 1024 << " KB); open it in a browser\n";
     return ExitCode::Success;
 }
 
@@ -51,8 +69,12 @@ void RegisterGalleryCommand(Tool &tool) {
         "theme's defaults marked. Under each strip the same colours as seen with protanopia,\n"
         "deuteranopia and tritanopia (Machado, Oliveira and Fernandes 2009, full severity, linear RGB).\n"
         "Categorical palettes whose closest pair falls below CIEDE2000 10 under any of them are marked.\n\n"
-        "Examples:\n  lumstyle gallery --out gallery.html\n  lumstyle gallery --format svg --theme 1 > gallery.svg");
-    command->add_option("--out", options->outFile, "Write the page to this file (atomically); stdout when left out")
+        "Without --out the page is written to palette-gallery.html (palette-gallery.svg with --format svg) in the\n"
+        "current folder; --out - writes it to stdout when that is not a terminal.\n\n"
+        "Examples:\n  lumstyle gallery\n  lumstyle gallery --out gallery.html\n"
+        "  lumstyle gallery --format svg --theme 1 --out - > gallery.svg");
+    command->add_option("--out", options->outFile,
+                        "Write the page to this file (atomically; default palette-gallery.html), or - for stdout")
         ->option_text("FILE")
         ->check(RefuseEmpty);
     command->add_flag("--force", options->force, "Replace the --out file even when it is write-protected");

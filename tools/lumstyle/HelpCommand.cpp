@@ -5,7 +5,9 @@
 #include "tools/lumstyle/Output.h"
 #include "tools/lumstyle/Text.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -16,7 +18,9 @@ namespace {
 
 using Items = std::vector<std::pair<std::string, std::string>>;
 
-std::string const s_summary = "look into the colour palettes, word tables and style documents of lumstylemodel";
+std::string const s_summary =
+    "draw charts styled by a style sheet, and see why each style won: the cascade, colour palettes, word tables and "
+    "style documents of lumstylemodel";
 
 std::vector<std::string> const s_synopsis = {
     "lumstyle [--color WHEN | --no-color] COMMAND [OPTIONS] [ARGUMENTS]",
@@ -25,7 +29,9 @@ std::vector<std::string> const s_synopsis = {
 };
 
 std::string const s_description =
-    "lumstyle shows what the lumstylemodel library holds and decides: which rule of a style sheet sets a "
+    "lumstyle draws CSV data as an SVG bar, line or point chart in which every colour, stroke, box, font and tick "
+    "setting comes from a style sheet (chart, with --explain naming the rule behind each), and shows what the "
+    "lumstylemodel library holds and decides: which rule of a style sheet sets a "
     "property for a selector and why the cascade chose it, the built-in colour palettes and their "
     "lists, colours along a palette, the default palettes of each style theme, the words under which style "
     "enumerations are stored in documents, a gallery page of every palette as people with each kind of "
@@ -46,6 +52,9 @@ Items const s_exitStatus = {
 Items const s_environment = {
     {"NO_COLOR", "When set and not empty, output is not coloured unless --color always is given."},
     {"TERM", "When \"dumb\", output is not coloured unless --color always is given."},
+    {"COLUMNS", "The width text output keeps to; without it, the terminal's width, or 80 columns when stdout is not "
+                "a terminal. Tables wrap their widest columns to fit, and nothing is cut; --json output is never "
+                "wrapped."},
 };
 
 std::string const s_notes =
@@ -54,20 +63,27 @@ std::string const s_notes =
     "a failure leaves the old file as it was. Work that takes longer than a second shows its progress on stderr "
     "when stderr is a terminal.";
 
+// Every example runs as written from the root of the source tree.
 Items const s_examples = {
-    {"lumstyle explain chart.styles.json --element mark --field '[Region]' --field-type 1 --property color",
+    {"lumstyle chart --data examples/charts/sales.csv --sheet examples/charts/light.styles.json --mark line --x month "
+     "--y sales --color region --out sales.svg --explain",
+     "draws the example chart and lists the rule behind each of its styles"},
+    {"lumstyle explain examples/documents/chart.styles.json --element mark --field '[Region]' --field-type 1 "
+     "--property color",
      "why the cascade gives a mark coloured by [Region] its colour"},
     {"lumstyle palettes --kind categorical", "the categorical palettes, with colour strips in a terminal"},
     {"lumstyle palette blue_10_0 --steps 5", "five colours evenly spread along a palette"},
     {"lumstyle defaults --theme 1 --json", "the defaults of theme 1 as JSON"},
     {"lumstyle decode BorderStyle groove", "prints 6"},
-    {"lumstyle gallery --out gallery.html", "the palette gallery page"},
+    {"lumstyle gallery", "writes the palette gallery page to palette-gallery.html"},
     {"lumstyle check examples/documents/*.json", "validates documents; errors name the file, line, column and JSON pointer"},
-    {"lumstyle fmt --write chart.styles.json", "rewrites a document in canonical form"},
-    {"lumstyle export chart.styles.json --to vega-lite --out theme.json",
+    {"lumstyle fmt examples/documents/chart.styles.json", "prints a document in canonical form (--write rewrites it)"},
+    {"lumstyle export examples/charts/light.styles.json --to vega-lite --out theme.json",
      "the sheet's look as a Vega-Lite config; rules it cannot express are listed on stderr"},
-    {"lumstyle import --from vega-lite theme.json --out theme.styles.json", "a Vega-Lite config as a style sheet"},
+    {"lumstyle import --from vega-lite theme.json --out theme.styles.json",
+     "a Vega-Lite config (here the one just exported) as a style sheet"},
     {"lumstyle demo", "all of it on the example documents"},
+    {"lumstyle help --man-path", "where the man page of this lumstyle is"},
 };
 
 std::vector<CLI::App *> Commands(CLI::App &app) {
@@ -98,6 +114,23 @@ void PrintItems(std::ostream &out, Items const &items) {
         out << "    " << term << '\n' << Wrapped(text, "        ");
 }
 
+// The man page sits beside the program in a build (tools/lumstyle/lumstyle.1)
+// and under share/man/man1 of an installed prefix (bin/lumstyle).
+std::optional<std::filesystem::path> FindManPage() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path const program = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::nullopt;
+    fs::path const folder = program.parent_path();
+    for (fs::path const &candidate :
+         {folder / "lumstyle.1", folder.parent_path() / "share" / "man" / "man1" / "lumstyle.1"}) {
+        if (fs::is_regular_file(candidate, error))
+            return candidate.lexically_normal();
+    }
+    return std::nullopt;
+}
+
 std::string TextManual(CLI::App &app) {
     std::ostringstream out;
     out << "NAME\n    lumstyle - " << s_summary << "\n\nSYNOPSIS\n";
@@ -121,6 +154,8 @@ std::string TextManual(CLI::App &app) {
     PrintItems(out, s_environment);
     out << "\nNOTES\n" << Wrapped(s_notes, "    ") << "\nEXAMPLES\n";
     PrintItems(out, s_examples);
+    if (std::optional<std::filesystem::path> const page = FindManPage())
+        out << "\nMAN PAGE\n    " << page->string() << "\n";
     return out.str();
 }
 
@@ -178,10 +213,21 @@ std::string ManPage(CLI::App &app) {
 struct HelpOptions {
     std::string command;
     bool man = false;
+    bool manPath = false;
     std::string outFile;
 };
 
+ExitCode PrintManPath(std::ostream &out) {
+    std::optional<std::filesystem::path> const page = FindManPage();
+    if (!page)
+        FailNothingFound("no man page beside this lumstyle; 'lumstyle help --man | man -l -' reads the manual as one");
+    out << page->string() << '\n';
+    return ExitCode::Success;
+}
+
 ExitCode RunHelp(CLI::App &app, HelpOptions const &options, std::ostream &out) {
+    if (options.manPath)
+        return PrintManPath(out);
     if (!options.command.empty()) {
         std::vector<std::string> names;
         for (CLI::App *command : Commands(app)) {
@@ -207,9 +253,14 @@ void RegisterHelpCommand(Tool &tool) {
     auto options = std::make_shared<HelpOptions>();
     CLI::App *command =
         tool.AddCommand("help", "Print the manual, or one command's help",
-                        "Examples:\n  lumstyle help\n  lumstyle help gallery\n  lumstyle help --man | man -l -");
+                        "Examples:\n  lumstyle help\n  lumstyle help gallery\n  lumstyle help --man | man -l -\n"
+                        "  man \"$(lumstyle help --man-path)\"");
     command->add_option("COMMAND", options->command, "The command to explain");
-    command->add_flag("--man", options->man, "Print the manual as a man page (troff)");
+    auto *man = command->add_flag("--man", options->man, "Print the manual as a man page (troff)");
+    command
+        ->add_flag("--man-path", options->manPath,
+                   "Print where the man page of this lumstyle is (exit status 1 when there is none)")
+        ->excludes(man);
     command->add_option("--out", options->outFile, "Write the manual to this file instead of stdout")
         ->option_text("FILE")
         ->check(RefuseEmpty);

@@ -34,17 +34,33 @@ std::string SwatchStrip(std::span<ColorObject const> colors);
 // Indented JSON and a newline; text that is not valid UTF-8 is replaced, never raised.
 void PrintJson(std::ostream &out, nlohmann::json const &json);
 
-// The number of terminal columns of UTF-8 text (one per code point).
+// The number of terminal columns of UTF-8 text (one per code point; the
+// escape sequences of colours take none).
 std::size_t DisplayWidth(std::string const &text);
 
-// Rows of cells printed in columns; the last column is not padded, so it may
-// hold swatches or long text.
+// The columns terminal output may fill: COLUMNS when it holds a number (as
+// ls reads it), else the width of the terminal on stdout, else 80.
+std::size_t OutputColumns();
+
+// The text as lines of at most `columns` display columns, broken at blanks
+// where it can and inside a word only where a word is longer than a line;
+// never inside a colour swatch. Nothing is dropped.
+std::vector<std::string> WrapText(std::string const &text, std::size_t columns);
+
+// The text wrapped to `columns`, every line starting with `indent`.
+void PrintWrapped(std::ostream &out, std::string const &text, std::string const &indent = {},
+                  std::size_t columns = OutputColumns());
+
+// Rows of cells printed in columns two blanks apart. When the rows are wider
+// than the line, the widest columns are narrowed and their cells wrapped onto
+// more lines, so every line fits and nothing is cut.
 class TextTable {
 public:
     explicit TextTable(std::vector<std::string> header = {});
     void AddRow(std::vector<std::string> cells);
-    // Every line starts with `indent`; columns are two blanks apart.
-    void Print(std::ostream &out, std::string const &indent = {}) const;
+    // Every line starts with `indent` and is at most `columns` wide (when the
+    // narrowest readable columns allow it).
+    void Print(std::ostream &out, std::string const &indent = {}, std::size_t columns = OutputColumns()) const;
 
 private:
     std::vector<std::vector<std::string>> m_rows;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 namespace lumstyle {
@@ -33,15 +34,10 @@ std::string Join(std::vector<std::string> const &words, char const *separator) {
     return joined;
 }
 
-// "type ordered-sequential, 11 colours, flags 0x078 (map-pair-a, map-pair-b)"
+// "type ordered-sequential, 11 colours, flags map-pair-a, map-pair-b"
 std::string PaletteSummary(LumoraColorPalette const &palette) {
-    std::string summary = "type " + PaletteTypeWord(palette.GetType()) + ", " +
-                          std::to_string(palette.GetNumColors()) + " colours, flags " +
-                          FlagsText(palette.GetFlags());
-    auto const names = FlagNames(palette.GetFlags());
-    if (!names.empty())
-        summary += " (" + Join(names, ", ") + ")";
-    return summary;
+    return "type " + PaletteTypeWord(palette.GetType()) + ", " + std::to_string(palette.GetNumColors()) +
+           " colours, flags " + FlagsText(palette.GetFlags());
 }
 
 // palettes -------------------------------------------------------------------
@@ -79,6 +75,16 @@ ExitCode RunPalettes(Tool const &tool, PalettesOptions const &options, std::ostr
     }
     table.Print(out);
     out << palettes.size() << (palettes.size() == 1 ? " palette" : " palettes") << " (" << list->word << ")\n";
+    if (list->kind == PaletteListKind::Categorical) {
+        auto const ordered = std::count_if(palettes.begin(), palettes.end(), [](LumoraColorPalette const *palette) {
+            return palette->GetType() != ColorPaletteTypeRegular;
+        });
+        if (ordered != 0)
+            PrintWrapped(out, std::to_string(ordered) + " of them are ordered (TYPE ordered-...): their colours run "
+                                                       "in sequence, for categories that have an order (small, "
+                                                       "medium, large); the regular ones are for unordered "
+                                                       "categories.");
+    }
     return ExitCode::Success;
 }
 
@@ -137,6 +143,13 @@ ExitCode RunPalette(Tool const &tool, PaletteOptions const &options, std::ostrea
     std::vector<double> const positions = SamplePositions(options);
     PaletteSession const session(options.sources);
     LumoraColorPalette palette = session.FindPalette(options.id);
+    // The answer is what was asked for, but rarely what was meant.
+    if (!positions.empty() && palette.GetType() == ColorPaletteTypeRegular)
+        std::cerr << "lumstyle palette: warning: " << options.id
+                  << " is a categorical palette (type regular): its colours are unrelated, so a position between "
+                     "two of them gives a blend that belongs to neither. Take its colours by index ('lumstyle "
+                     "palette "
+                  << options.id << "'), or sample an ordered palette ('lumstyle palettes --kind quantitative').\n";
     if (options.reverse) {
         std::vector<ColorObject> reversed(palette.GetColors().rbegin(), palette.GetColors().rend());
         palette.SetColors(std::move(reversed));
@@ -157,7 +170,7 @@ ExitCode RunPalette(Tool const &tool, PaletteOptions const &options, std::ostrea
 
     bool const color = tool.IsColorOutput();
     out << PaletteId(palette) << "  " << PaletteName(palette) << (options.reverse ? "  (reversed)" : "") << '\n';
-    out << "  " << PaletteSummary(palette) << '\n';
+    PrintWrapped(out, PaletteSummary(palette), "  ");
     TextTable table;
     if (positions.empty()) {
         for (int i = 0; i < palette.GetNumColors(); ++i) {
@@ -297,7 +310,7 @@ void RegisterDefaults(Tool &tool) {
         "defaults", "The theme's default palette of each role, the multi-ordinal list and the default colours",
         "A palette named in the preferences for a role wins over the theme's, under every theme; an\n"
         "identifier that names no palette leaves the theme's default in force.\n\n"
-        "Examples:\n  lumstyle defaults --theme 1\n  lumstyle defaults --prefs prefs.json --json");
+        "Examples:\n  lumstyle defaults --theme 1\n  lumstyle defaults --prefs examples/documents/chart.preferences.json --json");
     AddThemeOption(command, options->theme);
     AddPaletteSourceOptions(command, options->sources);
     command->add_flag("--json", options->json, "Print JSON");
@@ -320,8 +333,9 @@ void PrintDefaults(std::ostream &out, ThemeDefaults const &defaults, int theme, 
     }
     roles.Print(out, "  ");
 
-    out << "\nMulti-ordinal palettes (from " << source(defaults.multiOrdinalFromPreferences) << ", preference key "
-        << MultiOrdinalPreferenceKey << ")\n";
+    out << '\n';
+    PrintWrapped(out, std::string("Multi-ordinal palettes (from ") + source(defaults.multiOrdinalFromPreferences) +
+                          ", preference key " + MultiOrdinalPreferenceKey + ")");
     TextTable multiOrdinal;
     for (LumoraColorPalette const *palette : defaults.multiOrdinal)
         multiOrdinal.AddRow({PaletteId(*palette), color ? SwatchStrip(palette->GetColors()) : ""});

@@ -104,7 +104,7 @@ std::string PaletteTypeWord(ColorPaletteType type) {
     }
 }
 
-std::string FlagsText(int flags) {
+std::string FlagsHex(int flags) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(flags));
     return text;
@@ -127,11 +127,26 @@ std::vector<std::string> FlagNames(int flags) {
         {LumoraColorPalette::sm_flagHeatmap, "heatmap"},
     };
     std::vector<std::string> names;
+    int unnamed = flags;
     for (Bit const &bit : s_bits) {
         if ((flags & bit.bit) != 0)
             names.emplace_back(bit.name);
+        unnamed &= ~bit.bit;
+    }
+    for (int bit = 1; unnamed != 0; bit <<= 1) {
+        if ((unnamed & bit) != 0) {
+            names.push_back(FlagsHex(bit));
+            unnamed &= ~bit;
+        }
     }
     return names;
+}
+
+std::string FlagsText(int flags) {
+    std::string text;
+    for (std::string const &name : FlagNames(flags))
+        text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "none" : text;
 }
 
 std::string PaletteName(LumoraColorPalette const &palette) { return palette.GetPaletteName().ToUtf8(); }
@@ -151,6 +166,7 @@ nlohmann::json PaletteJson(LumoraColorPalette const &palette) {
         {"name", PaletteName(palette)},
         {"type", PaletteTypeWord(palette.GetType())},
         {"flags", palette.GetFlags()},
+        {"flags_hex", FlagsHex(palette.GetFlags())},
         {"flag_names", FlagNames(palette.GetFlags())},
         {"colors", ColorsJson(palette.GetColors())},
     };

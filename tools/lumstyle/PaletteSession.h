@@ -67,10 +67,13 @@ ColorPaletteLookup::PaletteList GetPaletteList(ColorPaletteLookup const &lookup,
 // "regular", "ordered-diverging", "ordered-sequential" (the stored words), or
 // the number of a type without a word.
 std::string PaletteTypeWord(ColorPaletteType type);
-// "0x078"
-std::string FlagsText(int flags);
-// The names of the flag bits that are set ("custom", "heatmap", ...).
+// "0x078", for --json.
+std::string FlagsHex(int flags);
+// The names of the flag bits that are set ("custom", "heatmap", ...); a bit
+// without a name as its hex value ("0x400").
 std::vector<std::string> FlagNames(int flags);
+// The names joined ("map-pair-a, map-pair-b"), or "none".
+std::string FlagsText(int flags);
 std::string PaletteName(LumoraColorPalette const &palette);
 std::string PaletteId(LumoraColorPalette const &palette);
 

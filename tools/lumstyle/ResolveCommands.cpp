@@ -13,7 +13,19 @@ namespace lumstyle {
 
 namespace {
 
+// The columns of the score table, in the order the cascade compares them.
+char const *const s_scoreLegend =
+    "Score parts, compared left to right, higher wins. LVL the styles level of the rule's layer (an important "
+    "rule ranks above every level); IMP important; ID names an ID; PSE names a pseudo class; CLS class, DAT data "
+    "class, FLD fields, TYP field type, SCP field scope: 9 exact match, 8 near match, 0 left open; ELM element: 99 "
+    "less the steps from the query's element up to the rule's.";
+
 std::string LayerName(LoadedSheet const &sheet, std::size_t layer) { return sheet.sheet->GetLayerName(layer).ToUtf8(); }
+
+// "/layers/2/rules/8 (sheet)": one column for both keeps the tables narrow.
+std::string RuleAndLayer(LoadedSheet const &sheet, StyleRulePosition position) {
+    return sheet.GetRulePointer(position) + " (" + LayerName(sheet, position.layer) + ")";
+}
 
 nlohmann::json PlaceJson(LoadedSheet const &sheet, StyleRulePosition position) {
     return {{"pointer", sheet.GetRulePointer(position)},
@@ -107,41 +119,47 @@ nlohmann::json ExplanationJson(LoadedSheet const &sheet, Query const &query, Sty
 
 void PrintExplanation(std::ostream &out, LoadedSheet const &sheet, Query const &query,
                       StyleExplanation const &explanation, bool color) {
-    out << DescribeQuery(query) << '\n';
+    PrintWrapped(out, DescribeQuery(query));
     if (explanation.candidates.empty()) {
         out << "  no rule applies\n";
     } else {
         ExplainedCandidate const &winner = explanation.candidates.front();
-        out << "  winner " << sheet.GetRulePointer(winner.position) << " in layer "
-            << Quoted(LayerName(sheet, winner.position.layer)) << ": "
-            << ValueText(sheet.GetRuleJson(winner.position), color) << '\n';
-        out << "\n  Rules that apply, best first; DECIDED BY is the first comparison with the winner that went "
-               "against the rule\n";
-        TextTable table({"#", "RULE", "LAYER", "LVL", "IMP", "ID", "PSEUDO", "CLASS", "DATA", "FIELDS", "TYPE",
-                         "SCOPE", "ELEM", "DECIDED BY", "SELECTOR", "VALUE"});
+        PrintWrapped(out,
+                     "winner " + sheet.GetRulePointer(winner.position) + " in layer " +
+                         Quoted(LayerName(sheet, winner.position.layer)) + ": " +
+                         ValueText(sheet.GetRuleJson(winner.position), color),
+                     "  ");
+        out << '\n';
+        PrintWrapped(out, "Rules that apply, best first. DECIDED BY: the first comparison with the winner that went "
+                          "against the rule.", "  ");
+        TextTable ranking({"#", "RULE (LAYER)", "DECIDED BY", "SELECTOR", "VALUE"});
+        TextTable scores({"#", "LVL", "IMP", "ID", "PSE", "CLS", "DAT", "FLD", "TYP", "SCP", "ELM"});
         auto flag = [](bool set) { return std::string(set ? "yes" : "-"); };
         for (std::size_t i = 0; i < explanation.candidates.size(); ++i) {
             ExplainedCandidate const &candidate = explanation.candidates[i];
             SearchScore const &score = candidate.score;
             nlohmann::json const &rule = sheet.GetRuleJson(candidate.position);
-            table.AddRow({std::to_string(i + 1), sheet.GetRulePointer(candidate.position),
-                          LayerName(sheet, candidate.position.layer), std::to_string(score.GetSourceDist()),
-                          flag(score.GetImportant()), flag(score.GetHasID()), flag(score.GetHasPseudo()),
-                          std::to_string(score.GetClassScore()), std::to_string(score.GetDataClassScore()),
-                          std::to_string(score.GetFieldScore()), std::to_string(score.GetFieldTypeScore()),
-                          std::to_string(score.GetScopeScore()), std::to_string(score.GetElementScore()),
-                          candidate.lostAt ? StyleExplain::GetWord(*candidate.lostAt) : "winner",
-                          DescribeSelector(rule), ValueText(rule, color)});
+            std::string const rank = std::to_string(i + 1);
+            ranking.AddRow({rank, RuleAndLayer(sheet, candidate.position),
+                            candidate.lostAt ? StyleExplain::GetWord(*candidate.lostAt) : "winner",
+                            DescribeSelector(rule), ValueText(rule, color)});
+            scores.AddRow({rank, std::to_string(score.GetSourceDist()), flag(score.GetImportant()),
+                           flag(score.GetHasID()), flag(score.GetHasPseudo()), std::to_string(score.GetClassScore()),
+                           std::to_string(score.GetDataClassScore()), std::to_string(score.GetFieldScore()),
+                           std::to_string(score.GetFieldTypeScore()), std::to_string(score.GetScopeScore()),
+                           std::to_string(score.GetElementScore())});
         }
-        table.Print(out, "  ");
+        ranking.Print(out, "  ");
+        out << '\n';
+        PrintWrapped(out, s_scoreLegend, "  ");
+        scores.Print(out, "  ");
     }
     if (!explanation.rejected.empty()) {
         out << "\n  Rules of the property that do not apply, in sheet order\n";
-        TextTable table({"RULE", "LAYER", "REJECTED BY", "SELECTOR", "VALUE"});
+        TextTable table({"RULE (LAYER)", "REJECTED BY", "SELECTOR", "VALUE"});
         for (ExplainedRejection const &rejection : explanation.rejected) {
             nlohmann::json const &rule = sheet.GetRuleJson(rejection.position);
-            table.AddRow({sheet.GetRulePointer(rejection.position), LayerName(sheet, rejection.position.layer),
-                          StyleExplain::GetWord(rejection.rejectedAt), DescribeSelector(rule), ValueText(rule, color)});
+            table.AddRow({RuleAndLayer(sheet, rejection.position), StyleExplain::GetWord(rejection.rejectedAt), DescribeSelector(rule), ValueText(rule, color)});
         }
         table.Print(out, "  ");
     }
@@ -188,8 +206,8 @@ void RegisterResolveCommands(Tool &tool) {
                "Exit status 1 when no rule of the property applies. With --query FILE every query of the file is\n"
                "answered in turn (exit status 1 when any finds nothing).\n\n"
                "Examples:\n"
-               "  lumstyle resolve chart.styles.json --element mark --field '[Region]' --field-type 1 --property color\n"
-               "  lumstyle resolve chart.styles.json --query queries.json --json",
+               "  lumstyle resolve examples/documents/chart.styles.json --element mark --field '[Region]' --field-type 1 --property color\n"
+               "  lumstyle resolve examples/documents/chart.styles.json --query examples/queries.json --json",
                RunResolve);
     AddCommand(tool, "explain",
                "Why the cascade chose its rule: every rule of the property, ranked or rejected, with the step that "
@@ -199,7 +217,7 @@ void RegisterResolveCommands(Tool &tool) {
                "that went against it. Rules that do not apply name the step that rejected them. Rules are shown\n"
                "by their JSON pointer in the document. Exit status 1 when no rule applies.\n\n"
                "Example:\n"
-               "  lumstyle explain chart.styles.json --element mark --field '[Region]' --field-type 1 --property color",
+               "  lumstyle explain examples/documents/chart.styles.json --element mark --field '[Region]' --field-type 1 --property color",
                RunExplain);
 }
 

@@ -19,12 +19,23 @@ namespace {
 // How much of a wrong value a message quotes.
 constexpr std::size_t s_quotedValueWidth = 60;
 
-std::string Compact(nlohmann::json const &json, std::size_t longest) {
+// Long JSON is cut where a reader stops caring, and the cut says so and
+// where to see all of it (`whereAll`, when there is such a place).
+std::string Compact(nlohmann::json const &json, std::size_t longest, std::string const &whereAll = {}) {
     std::string text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > longest)
-        text = text.substr(0, longest - 3) + "...";
-    return text;
+    if (text.size() <= longest)
+        return text;
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 sequence
+    std::size_t const rest = text.size() - cut;
+    return text.substr(0, cut) + " \u2026 (" + std::to_string(rest) + " more characters" + (whereAll.empty() ? "" : ", " + whereAll) + ")";
 }
+
+// Values in text output; --json (or, for the demo, its explanations.json)
+// has them whole.
+constexpr std::size_t s_longestValue = 60;
+char const *const s_seeAllValue = "see --json";
 
 // The keys of a rule object that make its selector, and the property.
 std::set<std::string> const s_selectorKeys = {"element", "fields", "fieldType", "fieldScope",
@@ -345,9 +356,9 @@ std::string DescribeValue(nlohmann::json const &rule) {
             nlohmann::json settings = value;
             std::string const kind = settings.value("kind", "");
             settings.erase("kind");
-            return "encoding " + kind + (settings.empty() ? "" : " " + Compact(settings, 90));
+            return "encoding " + kind + (settings.empty() ? "" : " " + Compact(settings, s_longestValue, s_seeAllValue));
         }
-        return key + " " + (value.is_string() ? value.get<std::string>() : Compact(value, 90));
+        return key + " " + (value.is_string() ? value.get<std::string>() : Compact(value, s_longestValue, s_seeAllValue));
     }
     return "";
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <sstream>
 
 namespace lumstyle {
 
@@ -41,6 +42,20 @@ ColorObject ParseColor(std::string const &text, std::string const &what) {
 }
 
 std::string RefuseEmpty(std::string const &value) { return value.empty() ? "expected a file name, got nothing" : ""; }
+
+std::function<std::string(std::string const &)> NumberFrom(double min, double max) {
+    return [min, max](std::string const &text) -> std::string {
+        double value = 0;
+        char const *const end = text.data() + text.size();
+        auto const [stop, error] = std::from_chars(text.data(), end, value);
+        // `!(a <= b)` rather than `a > b`, so that NaN fails too.
+        if (error == std::errc() && stop == end && !text.empty() && value >= min && value <= max)
+            return "";
+        std::ostringstream range;
+        range << "expected a number from " << min << " to " << max << ", got " << Quoted(text);
+        return range.str();
+    };
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -91,23 +106,31 @@ std::string DidYouMean(std::string const &name, std::vector<std::string> const &
     return " (did you mean " + *best + "?)";
 }
 
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
+namespace {
+
+std::string Escaped(std::string_view text, bool quoted) {
+    std::string out = quoted ? "\"" : "";
     for (char c : text) {
         unsigned char const byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
+        if (quoted && (c == '"' || c == '\\')) {
+            out += '\\';
+            out += c;
         } else if (byte < 0x20 || byte == 0x7F) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            quoted += escape;
+            out += escape;
         } else {
-            quoted += c;
+            out += c;
         }
     }
-    return quoted + '"';
+    return quoted ? out + '"' : out;
 }
+
+} // namespace
+
+std::string Quoted(std::string_view text) { return Escaped(text, true); }
+
+std::string Printable(std::string_view text) { return Escaped(text, false); }
 
 std::string TerminalSafe(std::string_view text) {
     std::string safe;

@@ -9,6 +9,7 @@
 #include <lumstylemodel/foundation/Color.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ ColorObject ParseColor(std::string const &text, std::string const &what);
 // A CLI11 check that refuses an empty value ("--out ''").
 std::string RefuseEmpty(std::string const &value);
 
+// A CLI11 check of a decimal number from `min` to `max`: text, NaN (which
+// compares false with any bound) and infinities are refused with the range.
+std::function<std::string(std::string const &)> NumberFrom(double min, double max);
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // " (did you mean X?)" for the candidate closest to `name` by edit distance,
@@ -35,6 +40,9 @@ std::string DidYouMean(std::string const &name, std::vector<std::string> const &
 // The text in double quotes, with quotes, backslashes and control characters
 // escaped, for messages that quote what the user gave.
 std::string Quoted(std::string_view text);
+// The text with control characters escaped as Quoted does, without quotes:
+// for a message that carries names from the input.
+std::string Printable(std::string_view text);
 
 // A message as it may reach a terminal: every control character that could
 // drive the terminal (C0 controls other than line feed and tab, DEL, and the

@@ -156,8 +156,10 @@ void RegisterExport(Tool &tool) {
         "  css         custom properties --lum-<part>-<property> and each palette as a gradient\n\n"
         "Examples:\n"
         "  lumstyle export examples/charts/light.styles.json --to vega-lite --out light.vl.json\n"
-        "  lumstyle export light.styles.json --to matplotlib --out light.mplstyle --colormaps light_cmaps.py\n"
-        "  lumstyle export light.styles.json --to css --prefs prefs.json --explain");
+        "  lumstyle export examples/charts/light.styles.json --to matplotlib --out light.mplstyle \\\n"
+        "      --colormaps light_cmaps.py\n"
+        "  lumstyle export examples/charts/dark.styles.json --to css --prefs examples/documents/chart.preferences.json \\\n"
+        "      --explain");
     command->add_option("SHEET", options->sheetFile, "The style sheet document (JSON)")->required();
     command->add_option("--to", options->target, "Target: " + TargetWords())->required()->option_text("TARGET");
     command->add_option("--out", options->outFile, "Write the theme to this file (atomically); - for stdout")
@@ -222,8 +224,9 @@ void RegisterImport(Tool &tool) {
         "is one. Every other key is listed on stderr with the reason. Exporting the sheet again gives\n"
         "the same config. A file that is no Vega-Lite config is an error (exit 2) naming the place.\n\n"
         "Examples:\n"
-        "  lumstyle import --from vega-lite theme.vl.json --out theme.styles.json\n"
-        "  lumstyle export theme.styles.json --to vega-lite | diff - theme.vl.json");
+        "  lumstyle export examples/charts/light.styles.json --to vega-lite --out light.vl.json\n"
+        "  lumstyle import --from vega-lite light.vl.json --out light.styles.json\n"
+        "  lumstyle export light.styles.json --to vega-lite | diff - light.vl.json");
     command->add_option("--from", options->from, "Source format: vega-lite")->required()->option_text("FORMAT");
     command->add_option("CONFIG", options->configFile, "The Vega-Lite config (JSON)")->required();
     command->add_option("--out", options->outFile, "Write the style sheet to this file (atomically); - for stdout")

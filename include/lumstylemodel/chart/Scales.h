@@ -19,28 +19,37 @@
 
 namespace lumstylemodel::chart {
 
+// No axis gets more ticks than this; every loop over ticks stops there.
+inline constexpr std::size_t s_maxTicks = 1000;
+
 struct LUMSTYLEMODEL_CHART_API Interval {
     double min = 0;
     double max = 0;
 
+    // May overflow to infinity for ends near the double limits; HalfSpan cannot.
     double Span() const { return max - min; }
+    double HalfSpan() const { return max / 2 - min / 2; }
     bool Contains(double value) const { return value >= min && value <= max; }
 };
 
 // Maps the domain linearly onto the range (either may run downwards). A
-// domain of zero span maps everything to the middle of the range.
+// domain of zero span maps everything to the middle of the range. Any finite
+// domain works, also one whose span exceeds the largest double.
 class LUMSTYLEMODEL_CHART_API LinearScale {
 public:
     LinearScale(Interval domain, Interval range);
-    double operator()(double value) const { return m_offset + value * m_factor; }
+    // Measured from the domain's start, in halves: exact for values far from
+    // zero (1e20 + 1 must not round to 1e20 - 16) and finite over any domain.
+    double operator()(double value) const { return m_start + (value * 0.5 - m_halfDomainMin) * m_doubleFactor; }
     Interval GetDomain() const { return m_domain; }
     Interval GetRange() const { return m_range; }
 
 private:
     Interval m_domain;
     Interval m_range;
-    double m_factor;
-    double m_offset;
+    double m_start; // the pixel of the domain's start
+    double m_halfDomainMin;
+    double m_doubleFactor;
 };
 
 // `count` equal bands across the range, each with a gap of `gapRatio` of its
@@ -63,19 +72,28 @@ private:
 
 // The nice step for about `targetCount` ticks over `span` (> 0).
 LUMSTYLEMODEL_CHART_API double NiceStep(double span, int targetCount);
+// The nice step over a finite interval, also one wider than the largest double.
+LUMSTYLEMODEL_CHART_API double NiceStepOver(Interval interval, int targetCount);
 // The interval widened outwards to multiples of its nice step. An interval of
 // zero span is first widened by one on each side (by a tenth of the value for
-// large values), so a single value still gets an axis.
+// large values), so a single value still gets an axis. An end that would pass
+// the largest double stays where it is.
 LUMSTYLEMODEL_CHART_API Interval NiceDomain(Interval interval, int targetCount);
-// Multiples of the nice step that lie within the interval.
+// Multiples of the nice step that lie within the interval, at most s_maxTicks.
 LUMSTYLEMODEL_CHART_API std::vector<double> NiceTicks(Interval interval, int targetCount);
 // origin + k * spacing for every whole k that lands within the interval, at
 // most `maxCount` of them (the first ones); none for a spacing that is not
 // positive. The origin need not lie within the interval.
-LUMSTYLEMODEL_CHART_API std::vector<double> TicksBySpacing(Interval interval, double origin, double spacing, std::size_t maxCount = 1000);
+LUMSTYLEMODEL_CHART_API std::vector<double> TicksBySpacing(Interval interval, double origin, double spacing,
+                                   std::size_t maxCount = s_maxTicks);
+// How many ticks of that spacing the interval holds, without building them
+// (infinity when the spacing is too fine to count).
+LUMSTYLEMODEL_CHART_API double CountTicksBySpacing(Interval interval, double spacing);
 
 // Ticks of a date axis (day numbers): steps of 1, 2, 7 or 14 days, 1, 3 or 6
 // months, or a nice number of years, whichever gives about `targetCount`.
+// The interval is first narrowed to the dates a chart can show
+// (ClampToDateLimits in DataTable.h).
 struct LUMSTYLEMODEL_CHART_API DateTicks {
     enum class Unit { Day, Month, Year };
     Unit unit = Unit::Day;
@@ -83,9 +101,18 @@ struct LUMSTYLEMODEL_CHART_API DateTicks {
 };
 LUMSTYLEMODEL_CHART_API DateTicks MakeDateTicks(Interval interval, int targetCount);
 
+// Charts show dates from the first day of s_earliestDateYear to the last of
+// s_latestDateYear; ClampToDateLimits narrows a date interval to them (and
+// gives an empty interval at the nearer limit for one wholly outside).
+inline constexpr int s_earliestDateYear = -9999;
+inline constexpr int s_latestDateYear = 9999;
+LUMSTYLEMODEL_CHART_API Interval ClampToDateLimits(Interval dayNumbers);
+
 // Tick labels. Numbers show as many decimals as `step` needs, with thousands
-// separated by commas; dates show the year, the year and month, or the day
+// separated by commas, or in exponent form ("1.5e308") from s_largestPlainTick
+// on; dates show the year, the year and month, or the day
 // as the unit needs.
+inline constexpr double s_largestPlainTick = 1e15;
 LUMSTYLEMODEL_CHART_API std::string FormatTickNumber(double value, double step);
 LUMSTYLEMODEL_CHART_API std::string FormatTickDate(double dayNumber, DateTicks::Unit unit);
 

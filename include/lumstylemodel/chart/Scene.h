@@ -147,6 +147,10 @@ struct LUMSTYLEMODEL_CHART_API Scene {
     MarkColumns marks;
     // Every style query the chart asked, in order.
     std::vector<StyleQueryRecord> records;
+    // What the layout draws other than the data and the style ask (a fixed
+    // range narrowed, a tick spacing too fine replaced, stacks cut at the
+    // largest double), in words for the user.
+    std::vector<std::string> notes;
 
     // The records of one styled part, in the order asked.
     std::vector<std::size_t> RecordsOfPart(std::string_view part) const;

@@ -14,7 +14,8 @@ using lumstyle::testing::ScratchFolder;
 TEST(DemoCommandTest, ExplainsQueriesShowsDefaultsAndWritesTheFiles) {
     ScratchFolder folder;
     std::string const out = folder.File("demo");
-    RunResult const result = RunTool({"demo", "--out", out});
+    // Wide enough that no row wraps, so the columns can be checked in place.
+    RunResult const result = RunTool({"demo", "--out", out}, {.environment = {{"COLUMNS", "250"}}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string const &text = result.out;
     for (std::string const &part : {std::string("chart.styles.json: valid style sheet"), std::string("\n1. A mark"),

@@ -1,6 +1,8 @@
 // gallery: the page's content, its self-containment, and how it is written.
 #include "RunTool.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -32,7 +34,7 @@ std::string Card(std::string const &page, std::string const &id) {
 class GalleryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        RunResult const result = RunTool({"gallery"});
+        RunResult const result = RunTool({"gallery", "--out", "-"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         s_page = new std::string(result.out);
     }
@@ -85,7 +87,7 @@ TEST_F(GalleryTest, CardsGiveFactsAndTheSimulatedColours) {
     std::string const card = Card(Page(), "lumora10_10_0");
     EXPECT_NE(card.find(">lumora10_10_0</text>"), std::string::npos);
     EXPECT_NE(card.find(">regular</text>"), std::string::npos);
-    EXPECT_NE(card.find("Lumora 10 \u00B7 10 colours \u00B7 flags 0x000"), std::string::npos);
+    EXPECT_NE(card.find("Lumora 10 \u00B7 10 colours \u00B7 flags none"), std::string::npos);
     EXPECT_NE(card.find("theme 4 default: small-nominal"), std::string::npos);
     for (char const *row : {">Normal vision<", ">Protanopia<", ">Deuteranopia<", ">Tritanopia<"})
         EXPECT_NE(card.find(row), std::string::npos) << row;
@@ -116,7 +118,7 @@ TEST_F(GalleryTest, MarksOnlyCategoricalPalettesWithAPairTooCloseToTell) {
 }
 
 TEST(GalleryCommandTest, MarksTheDefaultsOfTheChosenTheme) {
-    RunResult const result = RunTool({"gallery", "--theme", "1"});
+    RunResult const result = RunTool({"gallery", "--theme", "1", "--out", "-"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(Card(result.out, "lumora-10").find("theme 1 default: small-nominal"), std::string::npos);
     EXPECT_NE(Card(result.out, "lumora-red-green").find("theme 1 default: interpolated-diverging"),
@@ -126,7 +128,7 @@ TEST(GalleryCommandTest, MarksTheDefaultsOfTheChosenTheme) {
 }
 
 TEST(GalleryCommandTest, WritesSvgOnRequestOrForAnSvgFile) {
-    RunResult const standalone = RunTool({"gallery", "--format", "svg"});
+    RunResult const standalone = RunTool({"gallery", "--format", "svg", "--out", "-"});
     ASSERT_EQ(standalone.exitCode, 0) << standalone.err;
     EXPECT_EQ(standalone.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
     EXPECT_EQ(Count(standalone.out, "<svg id=\"p-"), 0u) << "cards are placed with x and y";
@@ -138,6 +140,40 @@ TEST(GalleryCommandTest, WritesSvgOnRequestOrForAnSvgFile) {
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(ReadFile(folder.File("palettes.svg")), standalone.out);
+}
+
+TEST(GalleryCommandTest, WithoutOutWritesADefaultFileAndSaysWhere) {
+    ScratchFolder folder;
+    struct Case {
+        std::vector<std::string> arguments;
+        char const *file;
+        char const *start;
+    } const cases[] = {
+        {{"gallery"}, "palette-gallery.html", "<!DOCTYPE html>"},
+        {{"gallery", "--format", "svg"}, "palette-gallery.svg", "<?xml"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.file);
+        // On a terminal too: the page goes to the file, the terminal gets one line.
+        RunResult const result = RunTool(c.arguments, {.terminal = true, .workingDirectory = folder.GetPath()});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.rfind(std::string("wrote ") + c.file + " (", 0), 0u) << result.out;
+        EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+        EXPECT_EQ(ReadFile(folder.File(c.file)).rfind(c.start, 0), 0u);
+    }
+    RunResult const onTerminal = RunTool({"gallery", "--out", "-"}, {.terminal = true});
+    EXPECT_EQ(onTerminal.exitCode, 2);
+    EXPECT_EQ(onTerminal.out, "");
+    EXPECT_NE(onTerminal.err.find("would be written to the terminal"), std::string::npos) << onTerminal.err;
+}
+
+TEST_F(GalleryTest, PageFitsNarrowWindows) {
+    // The cards scale with the page instead of keeping a fixed width.
+    std::string const &page = Page();
+    EXPECT_NE(page.find("<meta name=\"viewport\""), std::string::npos);
+    EXPECT_NE(page.find("max-width:"), std::string::npos);
+    EXPECT_NE(page.find("auto-fit"), std::string::npos);
+    EXPECT_EQ(page.find("main { width:"), std::string::npos);
 }
 
 TEST(GalleryCommandTest, RefusesAnUnknownFormat) {

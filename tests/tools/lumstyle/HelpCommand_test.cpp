@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -15,7 +19,41 @@ using lumstyle::testing::ScratchFolder;
 
 std::vector<std::string> const s_commands = {"resolve", "explain", "palettes", "palette", "ramp",
                                              "defaults", "gallery", "words",   "encode",  "decode",
-                                             "check",   "fmt",     "demo",     "help"};
+                                             "check",   "fmt",     "demo",     "chart",   "export",
+                                             "import",  "help"};
+
+// The command lines of the examples of a help text (from its "EXAMPLES" or
+// "Example" heading on): lines that start with "lumstyle " after the indent,
+// joined with the lines a trailing backslash continues them on.
+std::vector<std::string> ExampleLines(std::string const &help) {
+    std::vector<std::string> examples;
+    std::size_t const heading = std::min(help.find("\nEXAMPLES\n"), help.find("\nExample"));
+    if (heading == std::string::npos)
+        return examples;
+    std::istringstream lines(help.substr(heading, help.find("\nMAN PAGE\n") - heading));
+    bool continued = false;
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t const start = line.find_first_not_of(' ');
+        if (start == std::string::npos) {
+            continued = false;
+            continue;
+        }
+        std::string text = line.substr(start);
+        if (continued)
+            examples.back() += " " + text;
+        else if (text.starts_with("lumstyle ") && start >= 2)
+            examples.push_back(text);
+        else
+            continue;
+        continued = examples.back().ends_with("\\");
+        if (continued)
+            examples.back().pop_back();
+        // A comment after the command ("# solid") is the help's, not the shell's business.
+        if (std::size_t const comment = examples.back().find("  #"); comment != std::string::npos)
+            examples.back().erase(comment);
+    }
+    return examples;
+}
 
 TEST(HelpCommandTest, ManualListsEveryCommandAndTheExitStatus) {
     RunResult const result = RunTool({"help"});
@@ -26,6 +64,43 @@ TEST(HelpCommandTest, ManualListsEveryCommandAndTheExitStatus) {
     for (std::string const &command : s_commands)
         EXPECT_NE(manual.find("\n    " + command + " "), std::string::npos) << command;
     EXPECT_NE(manual.find("NO_COLOR"), std::string::npos);
+    EXPECT_NE(manual.find("NAME\n    lumstyle - draw charts"), std::string::npos) << "the summary names charts";
+}
+
+TEST(HelpCommandTest, EveryExampleWorksAsWrittenFromTheSourceTree) {
+    // Run by a shell (quotes, globs, redirections) in a scratch folder that
+    // sees the source tree's examples/, so files the examples write stay there.
+    ScratchFolder folder;
+    std::filesystem::create_directory_symlink(LUMSTYLE_SOURCE_DIR "/examples", folder.File("examples"));
+    std::string const toolFolder = std::filesystem::path(LUMSTYLE_PATH).parent_path().string();
+    std::vector<std::string> examples = ExampleLines(RunTool({"help"}).out);
+    for (std::string const &command : s_commands) {
+        std::vector<std::string> const more = ExampleLines(RunTool({command, "--help"}).out);
+        examples.insert(examples.end(), more.begin(), more.end());
+    }
+    EXPECT_GT(examples.size(), s_commands.size());
+    for (std::string const &example : examples) {
+        // Examples that change the shipped files or need programs a machine may lack.
+        if (example.find("--write") != std::string::npos || example.find("| jq") != std::string::npos ||
+            example.find("| man") != std::string::npos)
+            continue;
+        SCOPED_TRACE(example);
+        std::string const shell = "cd '" + folder.GetPath() + "' && PATH='" + toolFolder + "':\"$PATH\" " + example +
+                                  " >/dev/null 2>'" + folder.File("stderr") + "'";
+        int const status = std::system(shell.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        // 1 (nothing found) is an answer; 2 is an example that names what is not there.
+        EXPECT_LE(WEXITSTATUS(status), 1) << ReadFile(folder.File("stderr"));
+    }
+}
+
+TEST(HelpCommandTest, SaysWhereTheManPageIs) {
+    RunResult const result = RunTool({"help", "--man-path"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string const path = result.out.substr(0, result.out.find('\n'));
+    EXPECT_TRUE(path.ends_with("/lumstyle.1")) << path;
+    EXPECT_EQ(ReadFile(path), RunTool({"help", "--man"}).out) << "the page is this lumstyle's own";
+    EXPECT_NE(RunTool({"help"}).out.find("\nMAN PAGE\n    " + path + "\n"), std::string::npos);
 }
 
 TEST(HelpCommandTest, HelpOfACommandIsItsOwnHelp) {

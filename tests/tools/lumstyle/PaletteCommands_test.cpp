@@ -67,6 +67,7 @@ TEST(PalettesCommandTest, JsonDescribesEachPalette) {
     EXPECT_EQ(blue.at("id"), "blue_10_0");
     EXPECT_EQ(blue.at("type"), "ordered-sequential");
     EXPECT_EQ(blue.at("flags"), 120);
+    EXPECT_EQ(blue.at("flags_hex"), "0x078");
     EXPECT_EQ(blue.at("flag_names"), json({"list-pair-a", "list-pair-b", "map-pair-a", "map-pair-b"}));
     EXPECT_EQ(blue.at("colors").size(), 11u);
     EXPECT_EQ(blue.at("colors").front(), "#B9DDF1");
@@ -76,7 +77,7 @@ TEST(PalettesCommandTest, JsonDescribesEachPalette) {
 }
 
 TEST(PalettesCommandTest, HumanListHasAlignedColumnsAndACount) {
-    RunResult const result = RunTool({"palettes", "--kind", "map"});
+    RunResult const result = RunTool({"palettes", "--kind", "map"}, {.environment = {{"COLUMNS", "250"}}});
     ASSERT_EQ(result.exitCode, 0);
     std::istringstream lines(result.out);
     std::string header;
@@ -91,7 +92,8 @@ TEST(PalettesCommandTest, HumanListHasAlignedColumnsAndACount) {
 }
 
 TEST(PalettesCommandTest, ColorStripHasOneSwatchPerColour) {
-    RunResult const result = RunTool({"--color", "always", "palettes", "--kind", "heatmap"});
+    RunResult const result =
+        RunTool({"--color", "always", "palettes", "--kind", "heatmap"}, {.environment = {{"COLUMNS", "250"}}});
     ASSERT_EQ(result.exitCode, 0);
     std::string const firstRow = result.out.substr(result.out.find('\n') + 1);
     std::string const row = firstRow.substr(0, firstRow.find('\n'));
@@ -106,13 +108,46 @@ TEST(PaletteCommandTest, ListsTheColoursOrSamplesThem) {
     RunResult const plain = RunTool({"palette", "lumora-red-green"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(plain.out.rfind("lumora-red-green  ", 0), 0u) << plain.out;
-    EXPECT_NE(plain.out.find("type ordered-diverging, 11 colours, flags 0x0FC"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("type ordered-diverging, 11 colours, flags not-categorical, list-pair-a,"),
+              std::string::npos)
+        << plain.out;
     EXPECT_NE(plain.out.find("  5   #CACACA\n"), std::string::npos) << plain.out;
 
     RunResult const sampled = RunTool({"palette", "orange_blue_diverging_10_0", "--at", "0", "0.5", "1"});
     ASSERT_EQ(sampled.exitCode, 0) << sampled.err;
     EXPECT_NE(sampled.out.find("  t=0    #9E3D22\n  t=0.5  #D9D5C9\n  t=1    #2B5C8A\n"), std::string::npos)
         << sampled.out;
+}
+
+TEST(PaletteCommandTest, WarnsWhenPositionsBlendACategoricalPalette) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool warns;
+    } const cases[] = {
+        {{"palette", "lumora10_10_0", "--steps", "5"}, true},
+        {{"palette", "lumora10_10_0", "--at", "0.25", "--json"}, true},
+        {{"palette", "lumora10_10_0"}, false},          // its colours by index
+        {{"palette", "blue_10_0", "--steps", "5"}, false}, // ordered: positions mean something
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + (c.arguments.size() > 2 ? c.arguments[2] : ""));
+        RunResult const result = RunTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("warning: lumora10_10_0 is a categorical palette") != std::string::npos, c.warns)
+            << result.err;
+    }
+}
+
+TEST(PalettesCommandTest, CategoricalListSaysWhichAreOrdered) {
+    RunResult const result = RunTool({"palettes", "--kind", "categorical"}, {.environment = {{"COLUMNS", "250"}}});
+    ASSERT_EQ(result.exitCode, 0);
+    json const list = RunJson({"palettes", "--kind", "categorical", "--json"});
+    std::size_t ordered = 0;
+    for (json const &palette : list.at("palettes"))
+        ordered += palette.at("type") != "regular";
+    ASSERT_GT(ordered, 0u);
+    EXPECT_NE(result.out.find(std::to_string(ordered) + " of them are ordered"), std::string::npos) << result.out;
+    EXPECT_EQ(RunTool({"palettes", "--kind", "map"}).out.find("are ordered"), std::string::npos);
 }
 
 TEST(PaletteCommandTest, JsonSamplesAreEvenlySpacedAndReversible) {
@@ -178,7 +213,7 @@ TEST(DefaultsCommandTest, GivesEachRoleItsThemePalette) {
 }
 
 TEST(DefaultsCommandTest, HumanOutputShowsRolesListAndColours) {
-    RunResult const result = RunTool({"defaults", "--theme", "1"});
+    RunResult const result = RunTool({"defaults", "--theme", "1"}, {.environment = {{"COLUMNS", "250"}}});
     ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind("Defaults of theme 1\n", 0), 0u) << result.out;
     EXPECT_NE(result.out.find("  interpolated-positive         lumora-green"), std::string::npos) << result.out;

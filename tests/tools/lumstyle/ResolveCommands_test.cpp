@@ -2,10 +2,14 @@
 #include "RunTool.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 namespace {
 
+using lumstyle::testing::RunOptions;
 using lumstyle::testing::RunResult;
 using lumstyle::testing::RunTool;
 using lumstyle::testing::ScratchFolder;
@@ -31,7 +35,7 @@ json RunJson(std::vector<std::string> arguments) {
 }
 
 TEST(ResolveCommandTest, GivesTheWinningRuleAndItsValue) {
-    RunResult const result = RunTool(Arguments("resolve", s_regionColor));
+    RunResult const result = RunTool(Arguments("resolve", s_regionColor), {.environment = {{"COLUMNS", "250"}}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "mark, fields [Region], fieldType 1 \u00B7 property color");
     EXPECT_NE(result.out.find("  rule      /layers/1/rules/0 in layer \"workbook\" (level 1)\n"), std::string::npos)
@@ -138,7 +142,7 @@ TEST(ExplainCommandTest, RanksTheApplyingRulesAndNamesTheDecidingSteps) {
 }
 
 TEST(ExplainCommandTest, ReadsAtAGlanceInAlignedColumns) {
-    RunResult const result = RunTool(Arguments("explain", s_regionColor));
+    RunResult const result = RunTool(Arguments("explain", s_regionColor), {.environment = {{"COLUMNS", "250"}}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string const &text = result.out;
     EXPECT_NE(text.find("  winner /layers/1/rules/0 in layer \"workbook\": encoding palette-color"), std::string::npos);
@@ -146,10 +150,15 @@ TEST(ExplainCommandTest, ReadsAtAGlanceInAlignedColumns) {
     ASSERT_NE(header, std::string::npos) << text;
     std::string const headerLine = text.substr(header, text.find('\n', header) - header);
     std::size_t const decided = headerLine.find("DECIDED BY");
-    std::size_t const secondRow = text.find("  2  /layers/0/rules/14");
+    std::size_t const secondRow = text.find("  2  /layers/0/rules/14 (theme)");
     ASSERT_NE(secondRow, std::string::npos) << text;
     EXPECT_EQ(text.substr(secondRow + decided, 5), "level") << "the step sits under its heading";
-    EXPECT_NE(text.find("  /layers/2/rules/8  sheet     element"), std::string::npos) << text;
+    std::size_t const rejectedHeader = text.find("\n  RULE (LAYER) ") + 1;
+    ASSERT_NE(rejectedHeader, 0u) << text;
+    std::size_t const rejectedBy = text.find("REJECTED BY", rejectedHeader) - rejectedHeader;
+    std::size_t const elementRow = text.find("\n  /layers/2/rules/8 (sheet)") + 1;
+    ASSERT_NE(elementRow, 0u) << text;
+    EXPECT_EQ(text.substr(elementRow + rejectedBy, 7), "element") << "the step sits under its heading";
     EXPECT_EQ(text.find("\x1b["), std::string::npos);
 
     RunResult const none = RunTool(Arguments("explain", {"--element", "detached", "--property", "color"}));
@@ -160,6 +169,59 @@ TEST(ExplainCommandTest, ReadsAtAGlanceInAlignedColumns) {
     LUMSTYLE_SKIP_WITHOUT_TERMINAL();
     RunResult const colored = RunTool(Arguments("explain", s_regionColor), {.terminal = true});
     EXPECT_NE(colored.out.find("\x1b[48;2;31;78;121m"), std::string::npos) << "a swatch of #1F4E79";
+}
+
+// The width of a line as a terminal shows it: escape sequences take no
+// column, a UTF-8 character takes one.
+std::size_t Columns(std::string const &line) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\x1b')
+            i = line.find('m', i);
+        else if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80)
+            ++columns;
+    }
+    return columns;
+}
+
+std::size_t WidestLine(std::string const &text) {
+    std::istringstream lines(text);
+    std::size_t widest = 0;
+    for (std::string line; std::getline(lines, line);)
+        widest = std::max(widest, Columns(line));
+    return widest;
+}
+
+TEST(ExplainCommandTest, FitsTheTerminalAndExplainsItsColumns) {
+    struct Case {
+        char const *what;
+        RunOptions options;
+        std::size_t columns;
+    } const cases[] = {
+        {"a pipe", {}, 80},
+        {"a terminal 60 wide", {.terminal = true, .terminalColumns = 60}, 60},
+        {"a terminal that does not say", {.terminal = true}, 80},
+        {"COLUMNS over the terminal", {.environment = {{"COLUMNS", "100"}}, .terminal = true, .terminalColumns = 60},
+         100},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult const result = RunTool(Arguments("explain", s_regionColor), c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_LE(WidestLine(result.out), c.columns) << result.out;
+        EXPECT_GT(WidestLine(result.out), c.columns - 12) << "the width is used" << result.out;
+        std::istringstream words(result.out);
+        std::string prose;
+        for (std::string word; words >> word;)
+            prose += word + " ";
+        for (char const *legend : {"LVL the styles level", "IMP important", "ELM element: 99 less"})
+            EXPECT_NE(prose.find(legend), std::string::npos) << legend;
+    }
+    // A long value is cut in text with a note of where to see it whole.
+    RunResult const text = RunTool(Arguments("resolve", s_regionColor));
+    EXPECT_NE(text.out.find("more characters, see --json)"), std::string::npos) << text.out;
+    json const whole = RunJson(Arguments("resolve", s_regionColor));
+    EXPECT_GT(whole.at("winner").at("rule").dump().size(), 200u);
 }
 
 TEST(ResolveCommandsTest, BadQueriesAndSheetsExitWithTwo) {

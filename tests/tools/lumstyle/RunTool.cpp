@@ -27,7 +27,7 @@ std::vector<std::string> Environment(std::map<std::string, std::string> const &a
     for (char **entry = environ; *entry != nullptr; ++entry) {
         std::string const variable = *entry;
         std::string const name = variable.substr(0, variable.find('='));
-        if (name != "NO_COLOR" && name != "TERM" && added.find(name) == added.end())
+        if (name != "NO_COLOR" && name != "TERM" && name != "COLUMNS" && added.find(name) == added.end())
             environment.push_back(variable);
     }
     if (added.find("TERM") == added.end())
@@ -74,8 +74,12 @@ RunResult RunTool(std::vector<std::string> const &arguments, RunOptions const &o
     int terminalMaster = -1;
     int terminalSlave = -1;
     Check(pipe(errPipe) == 0, "pipe");
-    if (options.terminal)
-        Check(openpty(&terminalMaster, &terminalSlave, nullptr, nullptr, nullptr) == 0, "openpty");
+    if (options.terminal) {
+        winsize size{};
+        size.ws_col = options.terminalColumns;
+        size.ws_row = 24;
+        Check(openpty(&terminalMaster, &terminalSlave, nullptr, nullptr, &size) == 0, "openpty");
+    }
     else
         Check(pipe(outPipe) == 0, "pipe");
 

@@ -13,11 +13,14 @@
 namespace lumstyle::testing {
 
 struct RunOptions {
-    // Added to the test's environment, from which NO_COLOR is removed and in
-    // which TERM is "xterm-256color".
+    // Added to the test's environment, from which NO_COLOR and COLUMNS are
+    // removed and in which TERM is "xterm-256color".
     std::map<std::string, std::string> environment{};
     // stdout is a pseudo-terminal instead of a pipe.
     bool terminal = false;
+    // The pseudo-terminal's width; 0 leaves it unset, as a terminal that does
+    // not say.
+    unsigned short terminalColumns = 0;
     // A file size limit in bytes (RLIMIT_FSIZE), with SIGXFSZ ignored so a
     // write past it fails instead of killing the tool; negative for none.
     long long fileSizeLimit = -1;
