@@ -192,7 +192,7 @@ TEST(GalleryCommandTest, CustomIdentifiersGetUniqueAnchorsAndWellFormedText) {
         {"id": "a b", "colors": ["#112233"]},
         {"id": "a.b", "colors": ["#445566"]},
         {"id": "x\uFFFEy\uFFFF<&>\u0001", "colors": ["#778899"]}]})");
-    RunResult const result = RunTool({"gallery", "--palettes", palettes});
+    RunResult const result = RunTool({"gallery", "--palettes", palettes, "--out", "-"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string const &page = result.out;
     std::regex const anchor("<svg id=\"(p-[^\"]+)\"");
