@@ -1,10 +1,13 @@
-// The chart tool on 100,000 points: reading the CSV, resolving the chart's
-// style queries, the column operations (a colour and a size per row) and
-// writing the SVG, each on its own and the whole chart. Target: the whole
-// chart (without reading) under a second, most of it writing SVG.
+// The chart library on 100,000 points: reading the CSV, resolving the chart's
+// style queries, the column operations (a colour and a size per row), the
+// layout, and writing SVG and PNG, each on its own and the whole chart.
+// Targets: SVG written at 500 MB/s or more; the whole chart of 1,000,000
+// points to PNG within a second (BM_WritePng at 100,000 points shows the
+// renderer's share).
 #include <lumstylemodel/chart/Chart.h>
 #include <lumstylemodel/chart/CsvReader.h>
 #include <lumstylemodel/chart/MarkEncodings.h>
+#include <lumstylemodel/chart/Renderers.h>
 
 #include <lumstylemodel/CategoricalMapEncodings.h>
 #include <lumstylemodel/ColorPaletteLookup.h>
@@ -120,6 +123,7 @@ void BM_WholeChart(benchmark::State &state) {
         ChartResult result = MakeChart(Points(), *sheet, s_binding, lookup, request);
         total.resolution += result.timings.resolution;
         total.columns += result.timings.columns;
+        total.layout += result.timings.layout;
         total.output += result.timings.output;
         benchmark::DoNotOptimize(result.svg.data());
     }
@@ -128,8 +132,39 @@ void BM_WholeChart(benchmark::State &state) {
     };
     state.counters["resolution_ms"] = perRun(total.resolution);
     state.counters["columns_ms"] = perRun(total.columns);
+    state.counters["layout_ms"] = perRun(total.layout);
     state.counters["output_ms"] = perRun(total.output);
 }
 BENCHMARK(BM_WholeChart)->Unit(benchmark::kMillisecond);
+
+// The renderers alone, on the scene of the whole chart.
+Scene const &PointScene() {
+    static Scene const s_scene = [] {
+        ColorPaletteLookup const lookup(nullptr);
+        RefCntPtr<StyleSheet> const sheet = MakeSheet();
+        ChartRequest request = PointRequest();
+        request.output = ChartOutput::SceneOnly;
+        return MakeChart(Points(), *sheet, s_binding, lookup, request).scene;
+    }();
+    return s_scene;
+}
+
+void BM_WriteSvg(benchmark::State &state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string const svg = WriteSvg(PointScene());
+        bytes += svg.size();
+        benchmark::DoNotOptimize(svg.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_WriteSvg)->Unit(benchmark::kMillisecond);
+
+void BM_WritePng(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WritePng(PointScene()).data());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * PointScene().marks.row.size()));
+}
+BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -92,11 +92,20 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
         input.legend = std::move(colors.legend);
         double const fallback = request.mark == MarkKind::Line ? s_defaultLineWidth : s_defaultPointArea;
         input.sizes = EncodeSizes({rules.size.get(), rules.baseSize.get(), fields.size, fallback, data.rowCount});
+        if (fields.size && request.mark == MarkKind::Point)
+            input.sizeLegend = MakeSizeLegend(*fields.size, input.sizes);
         if (request.mark == MarkKind::Bar)
             input.barWidths = BarWidths(rules.width.get(), *fields.x);
     });
 
+    if (input.legend.kind == Legend::Kind::Categories && input.legend.paletteColors > 0 &&
+        input.legend.labels.size() > input.legend.paletteColors)
+        result.notes.push_back("--color " + request.color + ": " + std::to_string(input.legend.labels.size()) +
+                               " categories and " + std::to_string(input.legend.paletteColors) +
+                               " colours in the palette, so the colours repeat: category n takes colour n mod " +
+                               std::to_string(input.legend.paletteColors));
     result.timings.layout = Time([&] { result.scene = LayoutChart(input, style, request.dimensions); });
+    result.notes.insert(result.notes.end(), result.scene.notes.begin(), result.scene.notes.end());
     result.scene.records = styler.GetRecords();
     result.records = result.scene.records;
     result.timings.output = Time([&] {

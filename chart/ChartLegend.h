@@ -1,8 +1,10 @@
-// The colour legend: swatches and labels for categories, or a gradient with
-// the values at its ends for a ramp, in the legend's box.
+// The legends: categories (a swatch and label each, "+N more" when they do
+// not all fit), a colour ramp (a gradient with round-number ticks) and sizes
+// (a circle of each size with its value), each in its own box.
 //
-//   LegendLayout const layout = MeasureLegend(legend, style, roomHeight);
-//   DrawLegend(build, legend, layout, style, {x, y, layout.width, layout.height});
+//   LegendLook const look = ColorLegendLook(style);
+//   LegendLayout const layout = MeasureLegend(legend, look, roomHeight);
+//   DrawLegend(build, legend, layout, look, {x, y, layout.width, layout.height});
 #pragma once
 
 #include <lumstylemodel/chart/ChartStyle.h>
@@ -10,18 +12,32 @@
 #include "chart/SceneShapes.h"
 
 #include <cstddef>
+#include <string>
 
 namespace lumstylemodel::chart {
 
-// The legend's size (margin included), and how many categories fit in the
+// How one legend looks, and the styled parts its queries belong to.
+struct LegendLook {
+    StyledBox const *box = nullptr;
+    TextStyle const *title = nullptr;
+    TextStyle const *entry = nullptr;
+    std::string group; // "legend", "size-legend"
+    std::string part;  // "legend", "size legend"
+};
+LegendLook ColorLegendLook(ChartStyle const &style);
+LegendLook SizeLegendLook(ChartStyle const &style);
+
+// The legend's size (margin included), and how many entries fit in the
 // height it was measured for.
 struct LegendLayout {
     double width = 0;
     double height = 0;
-    std::size_t shown = 0; // categories that fit
+    std::size_t shown = 0;  // entries drawn
+    bool more = false;      // a "+N more" line for the rest
 };
 
-LegendLayout MeasureLegend(Legend const &legend, ChartStyle const &style, double maxHeight);
-void DrawLegend(SceneBuilder &build, Legend const &legend, LegendLayout const &layout, ChartStyle const &style, Rect at);
+LegendLayout MeasureLegend(Legend const &legend, LegendLook const &look, double maxHeight);
+void DrawLegend(SceneBuilder &build, Legend const &legend, LegendLayout const &layout, LegendLook const &look,
+                Rect at);
 
 } // namespace lumstylemodel::chart

@@ -38,7 +38,22 @@ Stacks StackBars(ChartInput const &in, Axis const &x) {
     stacks.bottom.assign(in.rowCount, NAN);
     stacks.top.assign(in.rowCount, NAN);
     std::map<double, std::pair<double, double>> sums; // x value -> (positive, negative) running sums
-    for (std::size_t row = 0; row < in.rowCount; ++row) {
+    // Segments stack in the order of their colour category, then of their
+    // value, never of the rows: shuffled rows stack the same.
+    std::vector<std::size_t> order(in.rowCount);
+    for (std::size_t row = 0; row < in.rowCount; ++row)
+        order[row] = row;
+    // A number or date colour field breaks ties of equal heights, so that
+    // equal segments of different colours keep one order too.
+    bool const colorValues = in.color && in.color->type != ColumnType::Text;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (!in.seriesOfRow.empty() && in.seriesOfRow[a] != in.seriesOfRow[b])
+            return in.seriesOfRow[a] < in.seriesOfRow[b];
+        if (in.y->values[a] != in.y->values[b])
+            return in.y->values[a] < in.y->values[b];
+        return colorValues && in.color->values[a] < in.color->values[b];
+    });
+    for (std::size_t const row : order) {
         double const value = in.y->values[row];
         if (x.IsMissing(row) || std::isnan(value))
             continue;
@@ -114,18 +129,32 @@ void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis c
     case MarkKind::Line: {
         marks.paint.cap = StrokeCap::Round;
         marks.paint.join = StrokeJoin::Round;
+        // Rows with an x and no y stay in their series as gaps: the line
+        // breaks there (one scene series per unbroken run) instead of
+        // joining its neighbours across the missing value.
         std::map<std::size_t, std::vector<std::size_t>> series; // series -> its rows
         for (std::size_t row = 0; row < in.rowCount; ++row) {
-            if (!x.IsMissing(row) && !y.IsMissing(row))
+            if (!x.IsMissing(row))
                 series[in.seriesOfRow.empty() ? 0 : in.seriesOfRow[row]].push_back(row);
         }
         for (auto &[index, rows] : series) {
-            std::stable_sort(rows.begin(), rows.end(),
-                             [&](std::size_t a, std::size_t b) { return x.Value(a) < x.Value(b); });
-            marks.seriesStart.push_back(static_cast<std::uint32_t>(marks.row.size()));
-            marks.seriesColor.push_back(in.colors[rows.front()]);
-            marks.seriesWidth.push_back(in.sizes[rows.front()]);
+            std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+                if (x.Value(a) != x.Value(b))
+                    return x.Value(a) < x.Value(b);
+                return y.IsMissing(a) == y.IsMissing(b) ? y.Value(a) < y.Value(b) : y.IsMissing(a);
+            });
+            bool inRun = false;
             for (std::size_t const row : rows) {
+                if (y.IsMissing(row)) {
+                    inRun = false;
+                    continue;
+                }
+                if (!inRun) {
+                    marks.seriesStart.push_back(static_cast<std::uint32_t>(marks.row.size()));
+                    marks.seriesColor.push_back(in.colors[row]);
+                    marks.seriesWidth.push_back(in.sizes[row]);
+                    inRun = true;
+                }
                 marks.row.push_back(static_cast<std::uint32_t>(row));
                 marks.x.push_back(x.Pixel(x.Value(row)));
                 marks.y.push_back(y.Pixel(y.Value(row)));
@@ -207,12 +236,16 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
         build.Text(content.x, content.y + style.title.fontSize * 0.9, title, style.title, TextAnchor::Start, "title");
         content = Inset(content, LineHeight(style.title) + s_gap, 0, 0, 0);
     }
-    LegendLayout const legend = MeasureLegend(in.legend, style, content.h);
-    Rect legendAt;
-    if (in.legend.kind != Legend::Kind::None) {
-        legendAt = {content.Right() - legend.width, content.y, legend.width, legend.height};
-        content = Inset(content, 0, legend.width + 2 * s_gap, 0, 0);
-    }
+    // The legends stand on the right, the colour legend above the size legend.
+    LegendLook const colorLook = ColorLegendLook(style);
+    LegendLook const sizeLook = SizeLegendLook(style);
+    LegendLayout const legend = MeasureLegend(in.legend, colorLook, content.h);
+    double const belowColor = in.legend.kind == Legend::Kind::None ? 0 : legend.height + s_gap;
+    LegendLayout const sizeLegend = MeasureLegend(in.sizeLegend, sizeLook, content.h - belowColor);
+    double const legendWidth = std::max(legend.width, sizeLegend.width);
+    if (legendWidth > 0)
+        content = Inset(content, 0, legendWidth + 2 * s_gap, 0, 0);
+    double const legendX = content.Right() + 2 * s_gap;
 
     // The axes first: their labels decide how much room the pane leaves.
     int const xTarget = std::clamp(static_cast<int>(content.w / s_pixelsPerXTick), 2, s_maxTickCount);
@@ -270,6 +303,8 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     DrawGridlines(build, y, false, plot);
 
     scene.marks.clip = pane;
+    for (std::size_t row = 0; row < in.rowCount; ++row)
+        scene.rowsWithoutPosition += x.IsMissing(row) || y.IsMissing(row) ? 1 : 0;
     LayOutMarks(scene.marks, in, x, y, stacks, plot.w);
     scene.marks.parts = MarkParts(in);
     build.SetGroup("", "marks");
@@ -277,12 +312,15 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
 
     DrawAxis(build, x, true, pane, plot);
     DrawAxis(build, y, false, pane, plot);
+    // Level with the pane when there is room below it.
+    double legendY = pane.y + legend.height + sizeLegend.height + s_gap <= content.Bottom() ? pane.y
+                                                                                                            : content.y;
     if (in.legend.kind != Legend::Kind::None) {
-        // Level with the pane when there is room below it.
-        if (pane.y + legendAt.h <= content.Bottom())
-            legendAt.y = pane.y;
-        DrawLegend(build, in.legend, legend, style, legendAt);
+        DrawLegend(build, in.legend, legend, colorLook, {legendX, legendY, legend.width, legend.height});
+        legendY += belowColor;
     }
+    if (in.sizeLegend.kind != Legend::Kind::None)
+        DrawLegend(build, in.sizeLegend, sizeLegend, sizeLook, {legendX, legendY, sizeLegend.width, sizeLegend.height});
     return scene;
 }
 

@@ -65,6 +65,9 @@ ChartStyle MakePlainChartStyle() {
                      axis,
                      axis,
                      text,
+                     text,
+                     MakeBox(ColorObject()),
+                     text,
                      text};
     style.y.title = verticalTitle;
     style.title.fontSize = 16;

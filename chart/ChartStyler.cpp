@@ -39,9 +39,9 @@ StyleContext MarkFieldQuery(Column const *field) {
     return query;
 }
 
-StyleContext LegendQuery(StyleElement element, Column const *field) {
+StyleContext LegendQuery(StyleElement element, Column const *field, LegendType::Enum type = LegendType::Color) {
     StyleContext query = FieldQuery(element, field);
-    query.SetIDAsLegendType(LegendType::Color);
+    query.SetIDAsLegendType(type);
     return query;
 }
 
@@ -196,6 +196,13 @@ ChartStyle ChartStyler::ResolveStyle(ChartFields const &fields) {
         ReadBox("legend", legend, style.legend);
         ReadText("legend title", legend, style.legendTitle);
         ReadText("legend entries", LegendQuery(StyleElementLegendBody, fields.color), style.legendEntry);
+    }
+    if (fields.size && fields.mark == MarkKind::Point) {
+        StyleContext const legend = LegendQuery(StyleElementLegend, fields.size, LegendType::Size);
+        ReadBox("size legend", legend, style.sizeLegend);
+        ReadText("size legend title", legend, style.sizeLegendTitle);
+        ReadText("size legend entries", LegendQuery(StyleElementLegendBody, fields.size, LegendType::Size),
+                 style.sizeLegendEntry);
     }
     return style;
 }

@@ -84,6 +84,7 @@ void EncodeCategories(ColorInputs const &in, MarkColors &out) {
         // that colouring by index always has a colour to take.
         if (!base || base->GetNumColors() == 0)
             base = in.lookup->GetDefaultNominalPalette(static_cast<int>(categories.size()), in.theme);
+        out.legend.paletteColors = static_cast<std::size_t>(base->GetNumColors());
         Collation const collation = KeyCollation(palette);
         for (std::size_t i = 0; i < categories.size(); ++i) {
             MultiBucket const key{DataValue(collation, TString::FromUtf8(categories[i]))};
@@ -149,7 +150,66 @@ std::vector<std::string> FindCategories(Column const &column, std::vector<std::s
             categories.push_back(column.texts[row]);
         categoryOfRow[row] = found->second;
     }
-    return categories;
+    // Sorted after collection: k log k for k categories, then one pass to renumber.
+    std::vector<std::size_t> order(categories.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return NaturalLess(categories[a], categories[b]); });
+    std::vector<std::size_t> rank(order.size());
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        rank[order[i]] = i;
+        sorted.push_back(std::move(categories[order[i]]));
+    }
+    for (std::size_t &category : categoryOfRow)
+        category = rank[category];
+    return sorted;
+}
+
+namespace {
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+char FoldAsciiCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// -1, 0 or 1 as a sorts before, with or after b by the natural rules alone.
+int NaturalCompare(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsAsciiDigit(a[i]) && IsAsciiDigit(b[j])) {
+            while (i < a.size() && a[i] == '0')
+                ++i;
+            while (j < b.size() && b[j] == '0')
+                ++j;
+            std::size_t const aStart = i, bStart = j;
+            while (i < a.size() && IsAsciiDigit(a[i]))
+                ++i;
+            while (j < b.size() && IsAsciiDigit(b[j]))
+                ++j;
+            std::string_view const aRun = a.substr(aStart, i - aStart), bRun = b.substr(bStart, j - bStart);
+            if (aRun.size() != bRun.size()) // without leading zeros, the longer run is the larger number
+                return aRun.size() < bRun.size() ? -1 : 1;
+            if (int const digits = aRun.compare(bRun))
+                return digits < 0 ? -1 : 1;
+            continue;
+        }
+        unsigned char const x = static_cast<unsigned char>(FoldAsciiCase(a[i]));
+        unsigned char const y = static_cast<unsigned char>(FoldAsciiCase(b[j]));
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i, ++j;
+    }
+    bool const aLeft = i < a.size(), bLeft = j < b.size();
+    return aLeft == bLeft ? 0 : (aLeft ? 1 : -1);
+}
+
+} // namespace
+
+bool NaturalLess(std::string_view a, std::string_view b) {
+    int const natural = NaturalCompare(a, b);
+    return natural != 0 ? natural < 0 : a < b;
 }
 
 MarkColors EncodeColors(ColorInputs const &in) {
@@ -169,6 +229,62 @@ MarkColors EncodeColors(ColorInputs const &in) {
     else
         EncodeRamp(in, out);
     return out;
+}
+
+Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes) {
+    constexpr int s_sizeLegendTicks = 4;
+    Legend legend;
+    legend.title = field.name;
+    if (sizes.empty() || std::all_of(sizes.begin(), sizes.end(), [&](double size) { return size == sizes.front(); }))
+        return legend;
+    legend.kind = Legend::Kind::Sizes;
+    if (field.type == ColumnType::Text) {
+        std::vector<std::size_t> categoryOfRow;
+        legend.labels = FindCategories(field, categoryOfRow);
+        legend.sizes.assign(legend.labels.size(), -1);
+        for (std::size_t row = 0; row < categoryOfRow.size() && row < sizes.size(); ++row) {
+            if (legend.sizes[categoryOfRow[row]] < 0)
+                legend.sizes[categoryOfRow[row]] = sizes[row];
+        }
+        return legend;
+    }
+    std::vector<std::pair<double, double>> known; // (value, size) of each row with a value
+    for (std::size_t row = 0; row < field.values.size() && row < sizes.size(); ++row) {
+        if (!std::isnan(field.values[row]))
+            known.emplace_back(field.values[row], sizes[row]);
+    }
+    if (known.empty())
+        return Legend{};
+    std::sort(known.begin(), known.end());
+    Interval const extent{known.front().first, known.back().first};
+    legend.domain = extent;
+    legend.dates = field.type == ColumnType::Date;
+    std::vector<double> values;
+    DateTicks::Unit unit = DateTicks::Unit::Day;
+    if (legend.dates) {
+        DateTicks ticks = MakeDateTicks(extent, s_sizeLegendTicks);
+        values = std::move(ticks.values);
+        unit = ticks.unit;
+    } else {
+        values = NiceTicks(extent, s_sizeLegendTicks);
+    }
+    double const step = NiceStep(extent.Span(), s_sizeLegendTicks);
+    for (double const value : values) {
+        if (value < extent.min || value > extent.max)
+            continue;
+        auto const above = std::lower_bound(known.begin(), known.end(), std::pair<double, double>{value, -INFINITY});
+        double size = above->second;
+        if (above != known.begin() && above->first != value) {
+            auto const below = std::prev(above);
+            double const t = (value - below->first) / (above->first - below->first);
+            size = below->second + t * (above->second - below->second);
+        }
+        legend.labels.push_back(legend.dates ? FormatTickDate(value, unit) : FormatTickNumber(value, step));
+        legend.sizes.push_back(size);
+    }
+    if (legend.labels.empty())
+        return Legend{};
+    return legend;
 }
 
 std::vector<double> EncodeSizes(SizeInputs const &in) {

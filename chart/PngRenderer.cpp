@@ -139,6 +139,11 @@ void DrawItem(cairo_t *cairo, SceneItem const &item) {
         cairo_fill(cairo);
         break;
     }
+    case ItemShape::Circle:
+        cairo_new_sub_path(cairo);
+        cairo_arc(cairo, item.x, item.y, item.radius, 0, 2 * std::numbers::pi);
+        FillAndStroke(cairo, item.paint);
+        break;
     case ItemShape::Marks:
         break;
     }

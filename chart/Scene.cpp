@@ -61,6 +61,8 @@ bool HitsItem(SceneItem const &item, double x, double y) {
     case ItemShape::Text:
     case ItemShape::Gradient:
         return item.bounds.Contains(x, y);
+    case ItemShape::Circle:
+        return std::hypot(x - item.x, y - item.y) <= std::max(item.radius, s_pickTolerance);
     case ItemShape::Marks:
         break;
     }

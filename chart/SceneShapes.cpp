@@ -169,6 +169,16 @@ void SceneBuilder::Gradient(Rect r, std::vector<ColorObject> colors, char const 
     item.bounds = r;
 }
 
+void SceneBuilder::Circle(double x, double y, double radius, Paint const &paint, char const *role) {
+    SceneItem &item = Add(ItemShape::Circle, role);
+    item.x = x;
+    item.y = y;
+    item.radius = radius;
+    item.paint = paint;
+    double const reach = radius + (paint.HasStroke() ? paint.strokeWidth / 2 : 0);
+    item.bounds = {x - reach, y - reach, 2 * reach, 2 * reach};
+}
+
 void SceneBuilder::Text(double x, double y, std::string_view text, TextStyle const &style, TextAnchor anchor,
                         char const *role) {
     SceneItem &item = Add(ItemShape::Text, role);

@@ -57,6 +57,7 @@ public:
     void Box(Rect r, StyledBox const &box, char const *role);
     void Fill(Rect r, ColorObject color, char const *role);
     void Gradient(Rect r, std::vector<ColorObject> colors, char const *role);
+    void Circle(double x, double y, double radius, Paint const &paint, char const *role);
     // Text with its baseline at y; vertical text is turned a quarter to the
     // left about (x, y).
     void Text(double x, double y, std::string_view text, TextStyle const &style, TextAnchor anchor, char const *role);

@@ -3,11 +3,16 @@
 
 #include "chart/SvgWriter.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace lumstylemodel::chart {
 
 namespace {
+
+// More distinct point radii than this are written as circles, not shared shapes.
+constexpr std::size_t s_maxSharedShapes = 256;
 
 char const *CapWord(StrokeCap cap) {
     switch (cap) {
@@ -130,6 +135,17 @@ void WriteItem(SvgWriter &svg, SceneItem const &item, std::size_t index) {
         svg.EndEmpty();
         break;
     }
+    case ItemShape::Circle:
+        svg.Open("circle");
+        svg.Attribute("class", item.role);
+        svg.Attribute("data-item", static_cast<double>(index));
+        svg.Attribute("cx", item.x);
+        svg.Attribute("cy", item.y);
+        svg.Attribute("r", item.radius);
+        svg.Paint("fill", item.paint.fill);
+        WriteStroke(svg, item.paint);
+        svg.EndEmpty();
+        break;
     case ItemShape::Marks:
         break;
     }
@@ -156,22 +172,34 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
     svg.Close();
 
     // Points: one circle per radius, defined once and used by every point of
-    // that radius; the fill comes from the use.
-    std::map<double, std::string> shapeOfRadius;
+    // that radius (the fill comes from the use), unless nearly every point
+    // has a radius of its own: then each is a circle.
+    std::unordered_map<double, std::string> shapeOfRadius;
     if (marks.kind == MarkKind::Point) {
-        svg.Open("defs");
-        svg.EndOpen();
         for (double const radius : marks.w) {
-            auto const [at, added] = shapeOfRadius.try_emplace(radius);
-            if (!added)
-                continue;
-            at->second = "#point-" + SvgWriter::FormatNumber(static_cast<double>(shapeOfRadius.size() - 1));
-            svg.Open("circle");
-            svg.Attribute("id", std::string_view(at->second).substr(1));
-            svg.Attribute("r", radius);
-            svg.EndEmpty();
+            if (shapeOfRadius.size() > s_maxSharedShapes)
+                break;
+            shapeOfRadius.try_emplace(radius);
         }
-        svg.Close();
+        if (shapeOfRadius.size() > s_maxSharedShapes) {
+            shapeOfRadius.clear();
+        } else {
+            std::vector<double> radii;
+            for (auto const &entry : shapeOfRadius)
+                radii.push_back(entry.first);
+            std::sort(radii.begin(), radii.end()); // the same text for the same scene
+            svg.Open("defs");
+            svg.EndOpen();
+            for (std::size_t i = 0; i < radii.size(); ++i) {
+                std::string &id = shapeOfRadius[radii[i]];
+                id = "#point-" + SvgWriter::FormatNumber(static_cast<double>(i));
+                svg.Open("circle");
+                svg.Attribute("id", std::string_view(id).substr(1));
+                svg.Attribute("r", radii[i]);
+                svg.EndEmpty();
+            }
+            svg.Close();
+        }
     }
 
     svg.Open("g");
@@ -185,11 +213,19 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
     switch (marks.kind) {
     case MarkKind::Point:
         for (std::size_t i = 0; i < marks.row.size(); ++i) {
-            svg.Open("use");
-            MarkIdentity(svg, i, marks.row[i]);
-            svg.Attribute("href", shapeOfRadius.find(marks.w[i])->second);
-            svg.Attribute("x", marks.x[i]);
-            svg.Attribute("y", marks.y[i]);
+            if (shapeOfRadius.empty()) {
+                svg.Open("circle");
+                MarkIdentity(svg, i, marks.row[i]);
+                svg.Attribute("cx", marks.x[i]);
+                svg.Attribute("cy", marks.y[i]);
+                svg.Attribute("r", marks.w[i]);
+            } else {
+                svg.Open("use");
+                MarkIdentity(svg, i, marks.row[i]);
+                svg.Attribute("href", shapeOfRadius.find(marks.w[i])->second);
+                svg.Attribute("x", marks.x[i]);
+                svg.Attribute("y", marks.y[i]);
+            }
             svg.Paint("fill", marks.fill[i]);
             svg.EndEmpty();
         }

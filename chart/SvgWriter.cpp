@@ -130,11 +130,10 @@ void SvgWriter::Comment(std::string_view text) {
     m_out += " -->\n";
 }
 
-void SvgWriter::AppendNumber(std::string &out, double value) {
-    if (!std::isfinite(value)) {
-        out += '0';
-        return;
-    }
+namespace {
+
+// The reference: std::to_chars rounds the exact binary value to two decimals.
+void AppendNumberExactly(std::string &out, double value) {
     char buffer[64];
     auto const [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, s_decimals);
     if (error != std::errc()) { // beyond 60 digits: no chart coordinate
@@ -150,6 +149,55 @@ void SvgWriter::AppendNumber(std::string &out, double value) {
     if (text == "-0")
         text = "0";
     out += text;
+}
+
+// Coordinates are written by the million: in hundredths as an integer, which
+// is the reference's result unless the hundredths lie so close to a half that
+// the product's rounding may have moved them across it.
+constexpr double s_hundredths = 100;
+constexpr double s_fastLimit = 1e13;     // |hundredths| below it are exact enough as int64
+constexpr double s_halfMargin = 1e-3;    // far above the product's error below the limit
+
+} // namespace
+
+void SvgWriter::AppendNumber(std::string &out, double value) {
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    double const scaled = value * s_hundredths;
+    if (!(std::abs(scaled) < s_fastLimit) || std::abs(std::abs(scaled - std::floor(scaled)) - 0.5) < s_halfMargin) {
+        AppendNumberExactly(out, value);
+        return;
+    }
+    long long const hundredths = std::llround(scaled);
+    if (hundredths == 0) {
+        out += '0';
+        return;
+    }
+    unsigned long long const magnitude =
+        hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths) : static_cast<unsigned long long>(hundredths);
+    char buffer[32];
+    char *end = buffer;
+    if (hundredths < 0)
+        *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 100).ptr;
+    unsigned const decimals = static_cast<unsigned>(magnitude % 100);
+    if (decimals != 0) {
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + decimals / 10);
+        if (decimals % 10 != 0)
+            *end++ = static_cast<char>('0' + decimals % 10);
+    }
+    out.append(buffer, end);
+}
+
+void SvgWriter::AppendNumberReference(std::string &out, double value) {
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    AppendNumberExactly(out, value);
 }
 
 std::string SvgWriter::FormatNumber(double value) {

@@ -63,6 +63,8 @@ public:
     // The text forms the writer uses, for tests and for callers that build
     // attribute values themselves (path data, transforms).
     static void AppendNumber(std::string &out, double value);
+    // The same text by the plain route (std::to_chars), for the tests.
+    static void AppendNumberReference(std::string &out, double value);
     static std::string FormatNumber(double value);
     static std::string ColorHex(ColorObject const &color);
     static void AppendEscaped(std::string &out, std::string_view text);

@@ -23,8 +23,11 @@ scripts/install-deps.sh
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMSTYLEMODEL_PYTHON=ON \
   -DLUMSTYLEMODEL_TESTS=OFF -DLUMSTYLEMODEL_TOOLS=OFF -DLUMSTYLEMODEL_EXAMPLES=OFF >/dev/null
 python=$(sed -n 's/^Python_EXECUTABLE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+# The target list is read whole: grep -q would stop reading early, and under
+# pipefail the writer's broken pipe would count as a failure.
+targets=$(cmake --build "$build_dir" --target help)
 if ! grep -q '^LUMSTYLEMODEL_PYTHON:BOOL=ON' "$build_dir/CMakeCache.txt" || [ -z "$python" ] ||
-   ! cmake --build "$build_dir" --target help | grep -q lumstylemodel_python; then
+   ! grep -q lumstylemodel_python <<<"$targets"; then
   echo "error: the Python package cannot be built here; see the 'Python package' line of:" >&2
   cmake -S . -B "$build_dir" 2>&1 | grep 'Python package' >&2 || true
   exit 1

@@ -75,14 +75,19 @@ def _read_source(source):
     return text, str(getattr(source, "name", "<stream>"))
 
 
-def _write_text(path, text):
-    """Writes beside the target, then renames: a failure leaves no partial file."""
+def _write_atomically(path, data):
+    """Writes beside the target, then renames: a failure leaves no partial file.
+    The file gets the permissions a new file gets (0666 less the umask), not
+    the private ones of a temporary file."""
     path = os.fspath(path)
     directory = os.path.dirname(os.path.abspath(path))
     handle, temporary = tempfile.mkstemp(dir=directory, prefix=".lumstyle-", suffix=".tmp")
     try:
-        with os.fdopen(handle, "w", encoding="utf-8") as out:
-            out.write(text)
+        with os.fdopen(handle, "wb") as out:
+            out.write(data.encode("utf-8") if isinstance(data, str) else data)
+        umask = os.umask(0)
+        os.umask(umask)
+        os.chmod(temporary, 0o666 & ~umask)
         os.replace(temporary, path)
     except BaseException:
         os.unlink(temporary)
@@ -111,7 +116,7 @@ def _from_json(cls, text, document_name="<string>"):
 
 def _save(self, path):
     """Writes the sheet as a style sheet document (canonical JSON)."""
-    _write_text(path, self.to_json())
+    _write_atomically(path, self.to_json())
 
 
 def _exit(self, *exc):
@@ -210,27 +215,13 @@ class Chart:
     def save(self, path, scale=1.0):
         """Writes the chart as SVG, or as PNG when the path ends in .png."""
         if os.fspath(path).lower().endswith(".png"):
-            data = self.png(scale)
-            _write_bytes(path, data)
+            _write_atomically(path, self.png(scale))
         else:
-            _write_text(path, self.svg)
+            _write_atomically(path, self.svg)
 
     def __repr__(self):
         a = self._arguments
         return f"<Chart {a['mark']} {a['y']} by {a['x']}{' coloured by ' + a['color'] if a['color'] else ''}>"
-
-
-def _write_bytes(path, data):
-    path = os.fspath(path)
-    handle, temporary = tempfile.mkstemp(dir=os.path.dirname(os.path.abspath(path)), prefix=".lumstyle-",
-                                         suffix=".tmp")
-    try:
-        with os.fdopen(handle, "wb") as out:
-            out.write(data)
-        os.replace(temporary, path)
-    except BaseException:
-        os.unlink(temporary)
-        raise
 
 
 def chart(data, x, y, color=None, size=None, *, sheet=None, mark="point", title=None, width=CHART_WIDTH,

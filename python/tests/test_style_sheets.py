@@ -2,6 +2,7 @@
 
 import io
 import json
+import os
 import pickle
 import subprocess
 
@@ -52,6 +53,12 @@ def test_documents_round_trip(chart_sheet_path, tmp_path):
     sheet.save(saved)
     assert saved.read_text() == text
     assert [p.name for p in tmp_path.iterdir()] == ["saved.styles.json"]    # no temporary left
+    umask = os.umask(0o022)
+    try:
+        sheet.save(saved)
+    finally:
+        os.umask(umask)
+    assert saved.stat().st_mode & 0o777 == 0o644      # a new file's mode, not a temporary's 0600
     assert pickle.loads(pickle.dumps(sheet)).to_json() == text
 
 

@@ -96,10 +96,11 @@ TEST_F(ChartRendererTest, BarsStackWhereTheyShareACategory) {
     auto const top = [&](std::size_t i) { return bars[i].node().attribute("y").as_double(); };
     auto const height = [&](std::size_t i) { return bars[i].node().attribute("height").as_double(); };
     EXPECT_NEAR(height(2), 3 * height(0), 0.02);
-    EXPECT_NEAR(top(2) + height(2), top(0), 0.02); // Feb sits on Jan in the North
+    // Segments stack by their colour category, sorted (Feb before Jan), not by row: Jan sits on Feb.
+    EXPECT_NEAR(top(0) + height(0), top(2), 0.02);
     EXPECT_EQ(bars[0].node().attribute("x").as_double(), bars[2].node().attribute("x").as_double());
-    EXPECT_EQ(bars[0].node().attribute("fill").value(), Hex(s_blue));
-    EXPECT_EQ(bars[2].node().attribute("fill").value(), Hex(s_red));
+    EXPECT_EQ(bars[0].node().attribute("fill").value(), Hex(s_red)); // Jan, category 1
+    EXPECT_EQ(bars[2].node().attribute("fill").value(), Hex(s_blue));
 }
 
 TEST_F(ChartRendererTest, BarWidthsComeFromTheInput) {
@@ -306,6 +307,62 @@ TEST_F(ChartRendererTest, RefusesFieldsThatDoNotFitTheMark) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }
+}
+
+TEST_F(ChartRendererTest, CategoriesThatDoNotFitEndWithACountOfTheRest) {
+    std::string csv = "a,b,kind\n";
+    for (int i = 0; i < 60; ++i)
+        csv += std::to_string(i) + "," + std::to_string(i) + ",k" + std::to_string(i) + "\n";
+    Load(csv);
+    Render(Input(MarkKind::Point, "a", "b", "kind"));
+    pugi::xpath_node_set const entries = Select("//g[@class='legend']/text[@class='legend-entry']");
+    ASSERT_GT(entries.size(), 5u);
+    ASSERT_LT(entries.size(), 60u);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].node().text().as_string(), "k" + std::to_string(i));
+    EXPECT_EQ(One("//g[@class='legend']/text[@class='legend-more']").text().as_string(),
+              "+" + std::to_string(60 - entries.size()) + " more");
+    // Nothing of the legend runs below the chart.
+    for (pugi::xpath_node const &text : Select("//g[@class='legend']/text"))
+        EXPECT_LT(text.node().attribute("y").as_double(), 400);
+}
+
+TEST_F(ChartRendererTest, RampLegendsTickRoundValues) {
+    Load("a,b\n1,2\n");
+    ChartInput input = Input(MarkKind::Point, "a", "b");
+    input.legend.kind = Legend::Kind::Ramp;
+    input.legend.title = "profit";
+    input.legend.domain = {1613, 5140};
+    input.legend.colors = {s_blue, s_red};
+    Render(input);
+    pugi::xpath_node_set const labels = Select("//g[@class='legend']/text[@class='legend-entry']");
+    ASSERT_GE(labels.size(), 3u);
+    double previousY = 1e9;
+    for (pugi::xpath_node const &label : labels) {
+        std::string text = label.node().text().as_string();
+        std::erase(text, ','); // thousands separators
+        double const value = std::stod(text);
+        EXPECT_EQ(std::fmod(value, 500), 0) << value;
+        EXPECT_GE(value, 1613);
+        EXPECT_LE(value, 5140);
+        double const y = label.node().attribute("y").as_double();
+        EXPECT_LT(y, previousY) << "higher values stand higher";
+        previousY = y;
+    }
+    EXPECT_EQ(Select("//g[@class='legend']/line[@class='legend-tick']").size(), labels.size());
+}
+
+TEST(ChartLegends, SizeLegendsShowRoundValuesWithTheRowsAreas) {
+    DataTable const table = MakeDataTable(ReadCsv("n,t\n5,x\n95,y\n50,x\n,z\n", "t.csv"), "t.csv");
+    std::vector<double> const sizes = {20, 200, 110, 40}; // 2 per unit from 10; the row without n its own
+    Legend const numbers = MakeSizeLegend(*table.Find("n"), sizes);
+    ASSERT_EQ(numbers.kind, Legend::Kind::Sizes);
+    EXPECT_EQ(numbers.labels, (std::vector<std::string>{"20", "40", "60", "80"}));
+    EXPECT_EQ(numbers.sizes, (std::vector<double>{50, 90, 130, 170}));
+    Legend const texts = MakeSizeLegend(*table.Find("t"), sizes);
+    EXPECT_EQ(texts.labels, (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(texts.sizes, (std::vector<double>{20, 200, 40}));
+    EXPECT_EQ(MakeSizeLegend(*table.Find("n"), {7, 7, 7, 7}).kind, Legend::Kind::None);
 }
 
 TEST(ChartRenderer, MeasuresTextWithOneTableOfAdvances) {

@@ -75,10 +75,11 @@ TEST_F(ChartTest, EachBarTakesItsCategorysColour) {
     m_sheet->AddRule(m_layer, palette);
     Render(Bars("region"));
     LumoraColorPalette const *blue = m_lookup.GetPalette(ColorPaletteID(u"blue_10_0"), 0);
-    std::string const north = SvgWriter::ColorHex(blue->GetColor(0));
-    std::string const east = SvgWriter::ColorHex(blue->GetColor(2));
+    // Categories in sorted order: East, North, South.
+    std::string const east = SvgWriter::ColorHex(blue->GetColor(0));
+    std::string const north = SvgWriter::ColorHex(blue->GetColor(1));
     EXPECT_EQ(Fills("//g[@class='marks']/rect"), (std::vector<std::string>{north, "#FF0000", east, north}));
-    EXPECT_EQ(Fills("//rect[@class='legend-swatch']"), (std::vector<std::string>{north, "#FF0000", east}));
+    EXPECT_EQ(Fills("//rect[@class='legend-swatch']"), (std::vector<std::string>{east, north, "#FF0000"}));
 }
 
 TEST_F(ChartTest, WithoutAColourRuleTheThemesPaletteColoursTheCategories) {
@@ -87,7 +88,7 @@ TEST_F(ChartTest, WithoutAColourRuleTheThemesPaletteColoursTheCategories) {
     Render(request);
     LumoraColorPalette const *nominal = m_lookup.GetDefaultNominalPalette(3, StyleTheme4);
     std::vector<std::string> expected;
-    for (int index : {0, 1, 2, 0})
+    for (int index : {1, 2, 0, 1}) // North, South, East, North: sorted, East is the first category
         expected.push_back(SvgWriter::ColorHex(nominal->GetColor(index)));
     EXPECT_EQ(Fills("//g[@class='marks']/rect"), expected);
 }
@@ -115,13 +116,13 @@ TEST_F(ChartTest, ColumnWidthsComeFromTheWidthEncoding) {
     auto widths = MakeRefCnt<ColumnWidthEncoding>(
         StyleContext(StyleElementMark, ChartFieldName("region"), s_fieldTypeNominal), Number(ChartProperty::ColumnWidth));
     widths->SetDefaultWidth(20);
-    widths->SetWidthOverride(1, 44);
+    widths->SetWidthOverride(1, 44); // the second category in sorted order: North
     m_sheet->AddRule(m_layer, widths);
     Render(Bars());
     std::vector<double> actual;
     for (pugi::xpath_node const &node : m_document.select_nodes("//g[@class='marks']/rect"))
         actual.push_back(node.node().attribute("width").as_double());
-    EXPECT_EQ(actual, (std::vector<double>{20, 44, 20, 20}));
+    EXPECT_EQ(actual, (std::vector<double>{44, 20, 20, 44}));
 }
 
 TEST_F(ChartTest, OneRuleChangesOnlyItsPart) {

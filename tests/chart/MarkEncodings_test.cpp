@@ -43,11 +43,11 @@ TEST_F(MarkEncodingsTest, CategoriesTakeMapEntriesThenTheBasePalette) {
     MarkColors const colors = EncodeColors(Colors(encoding.get(), &region));
     LumoraColorPalette const *blue = m_lookup.GetPalette(ColorPaletteID(u"blue_10_0"), 0);
     ASSERT_NE(blue, nullptr);
-    EXPECT_EQ(colors.legend.labels, (std::vector<std::string>{"East", "West", "North"}));
-    std::vector<ColorObject> const expected = {blue->GetColor(0), red, blue->GetColor(0), blue->GetColor(2)};
+    EXPECT_EQ(colors.legend.labels, (std::vector<std::string>{"East", "North", "West"})); // sorted, not by row
+    std::vector<ColorObject> const expected = {blue->GetColor(0), red, blue->GetColor(0), blue->GetColor(1)};
     EXPECT_EQ(colors.perRow, expected);
-    EXPECT_EQ(colors.categoryOfRow, (std::vector<std::size_t>{0, 1, 0, 2}));
-    EXPECT_EQ(colors.legend.colors[1], red);
+    EXPECT_EQ(colors.categoryOfRow, (std::vector<std::size_t>{0, 2, 0, 1}));
+    EXPECT_EQ(colors.legend.colors[2], red);
     EXPECT_EQ(colors.legend.title, "region");
 }
 
@@ -172,6 +172,24 @@ TEST_F(MarkEncodingsTest, KeysTakeTheCollationOfTheEncodingsEntries) {
     EXPECT_EQ(colors.perRow[1], ColorObject(9, 9, 9));
     // Found under its own collation: the entries were not re-keyed.
     EXPECT_EQ(encoding->GetMapping().begin()->first.GetBuckets().front().GetCollation(), Collation(u"en_US"));
+}
+
+// The collation of categories, listed once in order; every pair is checked.
+TEST(Categories, SortInNaturalOrder) {
+    std::vector<std::string> const ordered = {
+        "", "007", "7", "10", "A", "a", "Apple", "apple", "b", "Item 2", "Item 10", "item 11", "Zulu",
+        "\xC3\x89" "clair", // É: UTF-8 after ASCII
+    };
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        for (std::size_t j = 0; j < ordered.size(); ++j) {
+            SCOPED_TRACE(testing::Message() << '"' << ordered[i] << "\" vs \"" << ordered[j] << '"');
+            EXPECT_EQ(NaturalLess(ordered[i], ordered[j]), i < j);
+        }
+    }
+    DataTable const rows = MakeDataTable(ReadCsv("k,n\nItem 10,1\nb,2\n,3\nItem 2,4\nb,5\n", "t.csv"), "t.csv");
+    std::vector<std::size_t> categoryOfRow;
+    EXPECT_EQ(FindCategories(rows.columns[0], categoryOfRow), (std::vector<std::string>{"", "b", "Item 2", "Item 10"}));
+    EXPECT_EQ(categoryOfRow, (std::vector<std::size_t>{3, 1, 0, 2, 1}));
 }
 
 } // namespace

@@ -129,6 +129,40 @@ TEST_F(SceneTest, TheSvgNamesEachElementsItemAndRow) {
     EXPECT_EQ(bars[1].node().attribute("data-row").as_int(), 1);
 }
 
+TEST(SceneSvg, PointsShareOneCirclePerRadiusUnlessNearlyAllDiffer) {
+    struct Case {
+        std::size_t points;
+        std::size_t radii;
+        char const *markTag;
+        std::size_t defined;
+    };
+    Case const cases[] = {{1000, 3, "use", 3}, {300, 300, "circle", 0}};
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.radii);
+        Scene scene;
+        scene.width = 100;
+        scene.height = 100;
+        scene.marks.clip = {0, 0, 100, 100};
+        for (std::size_t i = 0; i < c.points; ++i) {
+            scene.marks.row.push_back(static_cast<std::uint32_t>(i));
+            scene.marks.x.push_back(static_cast<double>(i % 100));
+            scene.marks.y.push_back(50);
+            scene.marks.w.push_back(1 + static_cast<double>(i % c.radii) / 10);
+            scene.marks.fill.push_back(s_red);
+        }
+        scene.items.push_back({});
+        scene.items.back().shape = ItemShape::Marks;
+        pugi::xml_document document;
+        std::string const svg = WriteSvg(scene);
+        ASSERT_TRUE(document.load_string(svg.c_str()));
+        EXPECT_EQ(document.select_nodes("//defs/circle").size(), c.defined);
+        pugi::xpath_node_set const marks = document.select_nodes("//g[@class='marks']/*[@class='mark']");
+        ASSERT_EQ(marks.size(), c.points);
+        EXPECT_STREQ(marks[7].node().name(), c.markTag);
+        EXPECT_EQ(marks[7].node().attribute("data-row").as_int(), 7);
+    }
+}
+
 // The PNG's bytes as an image surface, to read pixels back.
 struct Image {
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface{nullptr, cairo_surface_destroy};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +72,25 @@ TEST(SvgWriter, NumbersHaveAtMostTwoDecimals) {
     for (Case const &c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(SvgWriter::FormatNumber(c.value), c.text);
+    }
+}
+
+// The fast route to a number's text against the plain one, on values of every
+// magnitude a chart meets, halves of hundredths included.
+TEST(SvgWriter, NumbersMatchThePlainFormatting) {
+    std::mt19937_64 random(20);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> values = {0.125, 0.135, 2.675, -2.675, 1.005, 1e13, 1e13 - 0.5, -1e12 + 0.005, 0.004999999};
+    for (int i = 0; i < 50000; ++i) {
+        double const magnitude = std::pow(10.0, static_cast<double>(i % 16) - 3);
+        values.push_back(unit(random) * magnitude);
+        values.push_back(std::round(unit(random) * magnitude * 200) / 200); // on a half-hundredth
+    }
+    for (double const value : values) {
+        std::string fast, plain;
+        SvgWriter::AppendNumber(fast, value);
+        SvgWriter::AppendNumberReference(plain, value);
+        ASSERT_EQ(fast, plain) << std::setprecision(17) << value;
     }
 }
 

@@ -8,6 +8,7 @@ XML: marks, legend, ticks) and that a failure leaves no file behind.
 """
 import os
 import pathlib
+import random
 import subprocess
 import sys
 import tempfile
@@ -65,8 +66,8 @@ def main():
         code, _, stderr = run(tool, *line, "--out", str(out))
         expect(code == 0, stderr)
         expect(len(marks(out, "path")) == 4, "one line per region")
-        expect([t.text for t in by_class(out, "text", "legend-entry")] == ["North", "South", "East", "West"],
-               "legend entries in order of appearance")
+        expect([t.text for t in by_class(out, "text", "legend-entry")] == ["East", "North", "South", "West"],
+               "legend entries sorted, not in order of appearance")
         title = by_class(out, "text", "title")
         expect(len(title) == 1 and title[0].text == "sales by month", "the automatic title")
     elif case == "bar":
@@ -130,8 +131,23 @@ def main():
         expect(len(points) == 96, f"{len(points)} points")
         expect(len({p.get("href") for p in points}) > 10, "sizes follow orders")
         expect(len({p.get("fill") for p in points}) == 4, "one colour per region")
-        expect([t.text for t in by_class(out, "text", "legend-entry")] == ["North", "South", "East", "West"],
-               "the regions in the legend")
+        root = ElementTree.parse(out).getroot()
+        legends = {g.get("class"): g for g in root.iter(SVG + "g") if "legend" in (g.get("class") or "")}
+        entries = [t.text for t in legends["legend"] if t.get("class") == "legend-entry"]
+        expect(entries == ["East", "North", "South", "West"], f"the regions in the colour legend, sorted: {entries}")
+        sizes = [t.text for t in legends["size-legend"] if t.get("class") == "legend-entry"]
+        expect(sizes and all(int(v) % 100 == 0 for v in sizes), f"round orders in the size legend: {sizes}")
+    elif case == "many_categories":
+        # 300 categories: more than the palette's colours (noted) and than the legend holds ("+N more").
+        rows = "".join(f"{i},{i % 17},c{i:03}\n" for i in range(300))
+        (work / "many.csv").write_text("x,y,name\n" + rows)
+        code, _, stderr = run(tool, "--data", str(work / "many.csv"), "--x", "x", "--y", "y", "--color", "name",
+                              "--out", str(out))
+        expect(code == 0, stderr)
+        expect("300 categories and" in stderr and "the colours repeat" in stderr, stderr)
+        shown = len([t for t in by_class(out, "text", "legend-entry")])
+        more = by_class(out, "text", "legend-more")
+        expect(len(more) == 1 and more[0].text == f"+{300 - shown} more", f"{shown} shown, {[m.text for m in more]}")
     elif case == "title":
         for arguments, expected in ((["--title", "Profit & sales"], ["Profit & sales"]), (["--title", ""], [])):
             code, _, stderr = run(tool, "--data", data, "--sheet", dark, "--x", "sales", "--y", "profit",
@@ -200,6 +216,43 @@ def main():
         expect(code == 0, stderr)
         expect("note: the month axis's fixed range reaches past the dates a chart shows; it is drawn from Jan 1 1970"
                " to Dec 31 9999" in stderr, stderr)
+    elif case == "shuffled_rows":
+        # The same data in another row order draws the same picture: categories
+        # sort, stacks order by category, lines by x. PNG bytes compare the
+        # pictures; the SVGs differ only in the data rows their marks name.
+        rows = pathlib.Path(data).read_text().splitlines()
+        shuffled = rows[1:]
+        random.Random(20).shuffle(shuffled)
+        (work / "shuffled.csv").write_text("\n".join([rows[0], *shuffled]) + "\n")
+        for chart in (["--mark", "bar", "--x", "month", "--y", "sales", "--color", "region"],
+                      ["--mark", "bar", "--x", "region", "--y", "profit", "--color", "month"],
+                      ["--mark", "line", "--x", "month", "--y", "sales", "--color", "region"],
+                      ["--mark", "point", "--x", "sales", "--y", "orders", "--color", "region"]):
+            pictures = []
+            for source in (data, str(work / "shuffled.csv")):
+                for suffix in (".png", ".svg"):
+                    target = work / ("picture" + suffix)
+                    code, _, stderr = run(tool, "--data", source, *chart, "--out", str(target))
+                    expect(code == 0, stderr)
+                    if suffix == ".png":
+                        pictures.append(target.read_bytes())
+                    else:
+                        elements = []
+                        for element in ElementTree.parse(target).getroot().iter():
+                            attributes = {k: v for k, v in element.attrib.items() if k not in ("data-row", "data-mark")}
+                            elements.append(repr((element.tag, sorted(attributes.items()), element.text)))
+                        pictures.append(sorted(elements))
+            if chart[1] != "point":  # overlapping points are drawn in row order
+                expect(pictures[0] == pictures[2], f"{chart}: the PNGs differ")
+            expect(pictures[1] == pictures[3], f"{chart}: the SVGs differ beyond their row numbers")
+    elif case == "line_gaps":
+        (work / "gaps.csv").write_text("t,v\n1,1\n2,2\n3,\n4,4\n5,5\n6,\n7,\n8,8\n")
+        code, _, stderr = run(tool, "--data", str(work / "gaps.csv"), "--mark", "line", "--x", "t", "--y", "v",
+                              "--verbose", "--out", str(out))
+        expect(code == 0, stderr)
+        expect("3 of 8 rows have no x or y and are not drawn (the lines break at missing values)" in stderr, stderr)
+        paths = marks(out, "path")
+        expect(len(paths) == 3, f"{len(paths)} line pieces, expected 3: one per run between missing values")
     else:
         raise SystemExit(f"unknown case {case}")
     print(f"{case}: 1 passed, 0 failed")

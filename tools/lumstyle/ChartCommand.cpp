@@ -207,13 +207,15 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
     } catch (RenderError const &error) {
         FailBadInput(error.what());
     }
-    for (std::string const &note : chart.scene.notes)
-        std::cerr << "lumstyle chart: note: " << Printable(note) << "\n";
     std::string const &written = request.output == ChartOutput::Png ? chart.png : chart.svg;
     if (options.explain)
         PrintExplanation(out, chart.records, loaded);
     for (std::string const &note : chart.notes)
-        std::cerr << "note: " << TerminalSafe(note) << "\n";
+        std::cerr << "lumstyle chart: note: " << Printable(note) << "\n";
+    if (options.verbose && chart.scene.rowsWithoutPosition)
+        std::cerr << chart.scene.rowsWithoutPosition << " of " << data.rowCount << " rows have no "
+                  << (request.mark == MarkKind::Bar ? "x or height" : "x or y") << " and are not drawn"
+                  << (request.mark == MarkKind::Line ? " (the lines break at missing values)" : "") << "\n";
     if (options.timings) {
         std::cerr << "reading " << Milliseconds(readTime) << " ms, resolution "
                   << Milliseconds(chart.timings.resolution) << " ms (" << chart.records.size()

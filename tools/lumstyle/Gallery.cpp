@@ -339,7 +339,8 @@ char const *const s_style = R"(
 // below that, and every card scales down (its SVG keeps its viewBox).
 std::string HtmlStyle() {
     std::string const cell = std::to_string(s_cellWidth) + "px";
-    std::string const narrowestCell = std::to_string(s_cellWidth / 2) + "px";
+    // Wider than a third of the page, so a wide window shows two columns, as the cards are drawn for.
+    std::string const narrowestCell = std::to_string(s_cellWidth * 3 / 4) + "px";
     std::string const padding = std::to_string(s_panelPaddingY) + "px " + std::to_string(s_panelPaddingX) + "px";
     return R"(
   body { margin: 0; background: #f5f5f7; }

@@ -64,6 +64,8 @@ struct LUMSTYLEMODEL_CHART_API ChartInput {
     // Text colour fields: each row's series, for lines.
     std::vector<std::size_t> seriesOfRow;
     Legend legend;
+    // Points sized by a field: their size legend (MakeSizeLegend).
+    Legend sizeLegend;
     std::string defaultTitle;
 };
 

@@ -77,6 +77,10 @@ struct LUMSTYLEMODEL_CHART_API ChartStyle {
     AxisStyle y;
     TextStyle legendTitle;
     TextStyle legendEntry;
+    // The size legend (queried with the ID of size legends).
+    StyledBox sizeLegend;
+    TextStyle sizeLegendTitle;
+    TextStyle sizeLegendEntry;
 };
 
 // A box of the given fill and no border, padding, margin or radius.

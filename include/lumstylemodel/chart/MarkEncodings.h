@@ -41,6 +41,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumstylemodel::chart {
@@ -51,7 +52,7 @@ public:
 };
 
 struct LUMSTYLEMODEL_CHART_API Legend {
-    enum class Kind { None, Categories, Ramp };
+    enum class Kind { None, Categories, Ramp, Sizes };
     Kind kind = Kind::None;
     std::string title;
     // Categories: one label and colour per category. Ramp: colours evenly
@@ -60,6 +61,11 @@ struct LUMSTYLEMODEL_CHART_API Legend {
     std::vector<ColorObject> colors;
     Interval domain;
     bool dates = false;
+    // Categories: how many colours the palette has; categories beyond them
+    // take its colours again from the first (0: no palette, one colour).
+    std::size_t paletteColors = 0;
+    // Sizes: one label and mark area (square pixels) per entry.
+    std::vector<double> sizes;
 };
 
 struct LUMSTYLEMODEL_CHART_API MarkColors {
@@ -91,8 +97,22 @@ struct LUMSTYLEMODEL_CHART_API SizeInputs {
 // One size per row (every row the base size without a field).
 LUMSTYLEMODEL_CHART_API std::vector<double> EncodeSizes(SizeInputs const &inputs);
 
-// The categories of a text column in order of first appearance, and the
-// index of each row's category (blank fields are a category of their own).
+// The size legend of a size field: for a number or date field, round values
+// across its extent with the areas the rows have there (interpolated between
+// rows); for a text field, each category with its area. No legend when every
+// row has the same size.
+LUMSTYLEMODEL_CHART_API Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes);
+
+// The categories of a text column in natural order (NaturalLess), never in
+// the order of the rows, so that the same data in any row order gets the
+// same colours, bands and legend; and the index of each row's category
+// (blank fields are a category of their own, first).
 LUMSTYLEMODEL_CHART_API std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow);
+
+// The collation of categories: ASCII letters compared without case, runs of
+// digits by their value ("Item 2" before "Item 10", "007" with "7"), other
+// bytes by value (so UTF-8 text in code point order); texts equal by those
+// rules fall back to their bytes ("a" before "A" never ties).
+LUMSTYLEMODEL_CHART_API bool NaturalLess(std::string_view a, std::string_view b);
 
 } // namespace lumstylemodel::chart

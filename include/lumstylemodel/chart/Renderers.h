@@ -10,8 +10,8 @@
 // their group; each element carries data-item, the index of its item in
 // Scene::items. Marks sit in <g class="marks"> clipped to the pane, each of
 // class "mark" with data-mark (its index in the mark columns) and data-row
-// (its data row): a <use> of a circle defined once per radius for points, a
-// rect per bar, a path per line series (data-row is then the series' first row).
+// (its data row): a <use> of a circle defined once per radius for points
+// (a circle of its own each when more than 256 radii differ), a rect per bar, a path per line series (data-row is then the series' first row).
 //
 // PNG. Drawn with Cairo, anti-aliased (crisp-edged shapes excepted), in 8-bit
 // RGBA; text in the font the family names on this machine, placed at the

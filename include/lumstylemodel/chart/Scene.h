@@ -76,6 +76,7 @@ enum class ItemShape : std::uint8_t {
     Line,     // from (x, y) to (x2, y2)
     Text,     // anchor point (x, y) on the baseline
     Gradient, // a rect filled with `gradient`, from its bottom (first colour) to its top
+    Circle,   // centre (x, y), radius `radius`
     Marks,    // where the marks are drawn
 };
 
@@ -151,6 +152,9 @@ struct LUMSTYLEMODEL_CHART_API Scene {
     // range narrowed, a tick spacing too fine replaced, stacks cut at the
     // largest double), in words for the user.
     std::vector<std::string> notes;
+    // Data rows that lack a value the mark's position needs (x or y), so
+    // that no mark shows them; a line breaks where its y is missing.
+    std::size_t rowsWithoutPosition = 0;
 
     // The records of one styled part, in the order asked.
     std::vector<std::size_t> RecordsOfPart(std::string_view part) const;
