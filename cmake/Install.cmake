@@ -1,7 +1,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS lumstylemodel lumstylemodel_io lumstylemodel_chart lumstylemodel_themes
+install(TARGETS lumstylemodel lumstylemodel_io lumstylemodel_chart lumstylemodel_themes lumstylemodel_inspect
   EXPORT lumstylemodelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

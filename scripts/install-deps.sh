@@ -14,7 +14,13 @@ packages=(
   # The Python package (python/): its build, its tests and their peers.
   python3-dev pybind11-dev python3-numpy python3-pytest python3-matplotlib python3-pandas
   python3-altair python3-dask python3-distributed
+  # The inspector's HTTP server (inspect/).
+  libcpp-httplib-dev
 )
+# The browser the inspector's page is tested in (scripts/test.sh asks for it).
+if [ "${LUMSTYLEMODEL_WITH_BROWSER:-0}" = 1 ]; then
+  packages+=(chromium)
+fi
 # Node.js and npm for the tests that render with Vega or drive a browser. A
 # machine may already have them from another source (its nodejs package then
 # bundles npm, and Debian's npm package would conflict with it), so ask for

@@ -175,11 +175,16 @@ public:
     StyleResolver &operator=(StyleResolver const &) = delete;
     ~StyleResolver();
 
+    // Takes a shared reference to the winner: one atomic count up here and
+    // one down when the result goes, which is most of what a cache hit costs
+    // beyond a hash-table find (and is shared between threads that resolve
+    // the same rules).
     StyleResolution Resolve(StyleContext const &query, StyleAttribute property);
-    // The same winner without taking a reference to it, for the innermost
-    // loops (a cache hit then touches neither the rule nor its count). The
-    // rule stays valid until this resolver is destroyed or makes a call after
-    // the rule was removed from the sheet. Fills *score when given.
+    // The borrowed form: the same winner (and, through `score`, the same
+    // score) without taking a reference, for the innermost loops; a cache hit
+    // costs what a bare hash-table find does and touches neither the rule nor
+    // its count. The rule stays valid until this resolver is destroyed or
+    // makes a call after the rule was removed from the sheet.
     Attribute const *ResolveRule(StyleContext const &query, StyleAttribute property, SearchScore *score = nullptr);
     // results[i] = Resolve(queries[i]); `results` must be at least as long as
     // `queries` (std::invalid_argument otherwise, before anything is resolved).

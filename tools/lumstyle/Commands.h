@@ -20,6 +20,8 @@ void RegisterResolveCommands(Tool &tool);
 void RegisterChartCommand(Tool &tool);
 // export, import
 void RegisterThemeCommands(Tool &tool);
+// serve
+void RegisterServeCommand(Tool &tool);
 // demo
 void RegisterDemoCommand(Tool &tool);
 // help (the manual, built from the commands registered before it)

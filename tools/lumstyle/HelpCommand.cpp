@@ -82,6 +82,8 @@ Items const s_examples = {
      "the sheet's look as a Vega-Lite config; rules it cannot express are listed on stderr"},
     {"lumstyle import --from vega-lite theme.json --out theme.styles.json",
      "a Vega-Lite config (here the one just exported) as a style sheet"},
+    {"lumstyle serve --sheet examples/charts/light.styles.json --data examples/charts/sales.csv --x month --y sales",
+     "the live style inspector in the browser"},
     {"lumstyle demo", "all of it on the example documents"},
     {"lumstyle help --man-path", "where the man page of this lumstyle is"},
 };

@@ -7,7 +7,7 @@
 #include "tools/lumstyle/PaletteSession.h"
 #include "tools/lumstyle/Text.h"
 
-#include <lumstylemodel/chart/ChartStyler.h>
+#include <lumstylemodel/chart/ChartProperties.h>
 #include <lumstylemodel/io/StyleDocuments.h>
 #include <lumstylemodel/themes/ThemeExport.h>
 #include <lumstylemodel/themes/ThemeImport.h>
@@ -51,42 +51,39 @@ themes::ThemeSheet LoadSheetForExport(std::string const &path, PaletteSession &s
     }
 }
 
-// "light.styles.json#/layers/0/rules/3 (layer theme)"
+// "light.styles.json#/layers/0/rules/3"
 std::string RulePlace(themes::ThemeSheet const &sheet, themes::ValueOrigin const &origin) {
     if (!origin.rule)
         return "chart default";
     if (!origin.position)
         return "rule";
-    return sheet.DescribeRule(origin.position->layer, origin.position->rule) + " (layer " +
-           sheet.sheet->GetLayerName(origin.position->layer).ToUtf8() + ")";
+    return sheet.DescribeRule(origin.position->layer, origin.position->rule);
 }
 
+// One row per query behind each key: the part and property asked, and the
+// rule that answered (its place in the document) or the chart's default.
 void PrintExplanation(std::ostream &out, themes::ThemeExport const &exported, themes::ThemeSheet const &loaded) {
-    TextTable table({"KEY", "VALUE", "QUERY", "PROPERTY", "RULE"});
+    constexpr std::size_t s_shownValue = 24;
+    TextTable table({"KEY", "VALUE", "ASKED", "RULE"});
     for (themes::ExportedKey const &key : exported.keys) {
         std::string value = key.value;
-        constexpr std::size_t s_shownValue = 40;
         if (value.size() > s_shownValue)
             value = value.substr(0, s_shownValue - 3) + "...";
         if (key.palette) {
             themes::ThemePalette const &palette = exported.palettes[static_cast<std::size_t>(*key.palette)];
-            std::string const rule =
-                palette.rule ? RulePlace(loaded, *palette.rule) : palette.source;
-            table.AddRow({key.key, value,
-                          palette.rule ? lumstylemodel::chart::DescribeQuery(palette.rule->query)
-                                       : "palette " + std::string(themes::PaletteRoleWord(palette.role)),
-                          "mark-color", rule + " -> " + palette.paletteId});
+            std::string const asked = palette.rule ? palette.rule->part + " mark-color" : "the theme's palettes";
+            std::string const rule = palette.rule ? RulePlace(loaded, *palette.rule) : palette.source;
+            table.AddRow({key.key, value, asked, rule + ": " + palette.paletteId});
             continue;
         }
         if (key.origins.empty()) {
-            table.AddRow({key.key, value, "", "", "fixed: how the chart draws"});
+            table.AddRow({key.key, value, "", "fixed: how the chart draws"});
             continue;
         }
         bool first = true;
         for (themes::ValueOrigin const &origin : key.origins) {
             table.AddRow({first ? key.key : "", first ? value : "",
-                          origin.part + ": " + lumstylemodel::chart::DescribeQuery(origin.query),
-                          std::string(lumstylemodel::chart::GetChartPropertyInfo(origin.property).word),
+                          origin.part + " " + std::string(lumstylemodel::chart::GetChartPropertyInfo(origin.property).word),
                           RulePlace(loaded, origin)});
             first = false;
         }

@@ -11,6 +11,7 @@ int main(int argc, char **argv) {
     lumstyle::RegisterDocumentCommands(tool);
     lumstyle::RegisterChartCommand(tool);
     lumstyle::RegisterThemeCommands(tool);
+    lumstyle::RegisterServeCommand(tool);
     lumstyle::RegisterDemoCommand(tool);
     lumstyle::RegisterHelpCommand(tool);
     return tool.Run(argc, argv);

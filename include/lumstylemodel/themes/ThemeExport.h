@@ -3,8 +3,8 @@
 // colormaps, and CSS custom properties.
 //
 //   using namespace lumstylemodel::themes;
-//   ThemeSource source{.sheet = &sheet, .palettes = &lookup, .theme = StyleTheme4};
-//   ThemeExport const config = ExportTheme(source, ExportTarget::VegaLite);
+//   ThemeSheet const sheet = LoadThemeSheet(&documentText, "light.styles.json", &lookup);
+//   ThemeExport const config = ExportTheme(MakeThemeSource(sheet, lookup), ExportTarget::VegaLite);
 //   config.text;                          // {"config": ...} as JSON
 //   for (ExportedKey const &key : config.keys) ...        // "axisX.labelFontSize" and its query
 //   for (NotExported const &rest : config.notExported) ... // what Vega-Lite cannot say

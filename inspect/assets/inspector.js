@@ -1,0 +1,399 @@
+// The inspector page: draws the session's charts, explains the part under the
+// mouse, sends the sheet text as it is edited and follows changes made
+// elsewhere (other pages, other editors) through server-sent events.
+'use strict';
+
+const TOKEN_KEY = 'lumstyle-token';
+const token = (() => {
+  const fromUrl = new URLSearchParams(location.search).get('token');
+  if (fromUrl) {
+    sessionStorage.setItem(TOKEN_KEY, fromUrl);
+    history.replaceState(null, '', location.pathname); // keep the token out of the address bar
+  }
+  return fromUrl || sessionStorage.getItem(TOKEN_KEY) || '';
+})();
+
+const page = {
+  state: null,        // the last state from the server
+  textVersion: 0,     // of the text in the editor
+  sentText: null,     // the last text sent (or received)
+  sending: false,
+  view: 'normal',
+  pinned: null,       // {chart, parts, element} kept by a click
+  shown: null,        // the key of the explanation on screen
+  drawn: [],          // per chart: the SVG text drawn
+};
+
+const $ = (id) => document.getElementById(id);
+
+function element(tag, attributes = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) {
+    if (name === 'text') node.textContent = value;
+    else if (name === 'class') node.className = value;
+    else if (name.startsWith('on')) node.addEventListener(name.slice(2), value);
+    else node.setAttribute(name, value);
+  }
+  for (const child of children) node.append(child);
+  return node;
+}
+
+function status(message) { $('status').textContent = message; }
+
+async function request(path, options = {}) {
+  const response = await fetch(path, options);
+  const body = await response.json().catch(() => ({ error: `${response.status} ${response.statusText}` }));
+  if (!response.ok) throw new Error(body.error || `${response.status}`);
+  return body;
+}
+
+function post(path, body) {
+  return request(path, { method: 'POST', body, headers: { 'X-Lumstyle-Token': token, 'Content-Type': 'text/plain' } });
+}
+
+// ---- Charts ----
+
+// Which of the chart's parts (as the server groups its queries) an SVG
+// element of the chart belongs to.
+function partsOf(target, parts) {
+  const classes = target.classList;
+  const axis = target.closest('g.axis, g.gridlines');
+  const side = axis ? (axis.classList.contains('x') ? 'x' : 'y') : '';
+  const pick = (...names) => names.filter((name) => parts.includes(name));
+  if (classes.contains('mark')) return parts.filter((name) => name.startsWith('marks') || name.startsWith('bars along'));
+  if (classes.contains('view-box')) return pick('view');
+  if (classes.contains('title')) return pick('title');
+  if (classes.contains('pane-box')) return pick('pane');
+  if (classes.contains('axis-line')) return pick(`${side} axis line`, `${side} axis`);
+  if (classes.contains('tick-mark') || classes.contains('minor-tick-mark')) return pick(`${side} tick marks`, `${side} axis`);
+  if (classes.contains('tick-label')) return pick(`${side} tick labels`);
+  if (classes.contains('axis-title')) return pick(`${side} axis title`);
+  if (classes.contains('gridline')) return pick(`${side} grid lines`);
+  if (classes.contains('legend-title')) return pick('legend title');
+  if (classes.contains('legend-entry') || classes.contains('legend-swatch')) return pick('legend entries', 'legend');
+  if (classes.contains('legend-box') || classes.contains('legend-ramp')) return pick('legend');
+  return [];
+}
+
+function rowOf(target) {
+  if (!target.classList.contains('mark')) return null;
+  if (target.dataset.row !== undefined) return Number(target.dataset.row);
+  if (target.tagName === 'path') return null; // a line: one per series
+  return Array.prototype.indexOf.call(target.parentNode.querySelectorAll(':scope > .mark'), target);
+}
+
+// Repaints the drawn SVG in the chosen colour view: every fill, stroke and
+// gradient stop through the server's map for that view.
+function paintView(svg, chart) {
+  const map = chart.colorViews[page.view] || {};
+  for (const node of svg.querySelectorAll('[fill], [stroke], [stop-color]')) {
+    for (const attribute of ['fill', 'stroke', 'stop-color']) {
+      const original = node.dataset[`base${attribute.replace('-', '')}`] ?? node.getAttribute(attribute);
+      if (original === null) continue;
+      node.dataset[`base${attribute.replace('-', '')}`] = original;
+      node.setAttribute(attribute, map[original.toUpperCase()] || original);
+    }
+  }
+}
+
+function drawCharts(state) {
+  const holder = $('charts');
+  state.charts.forEach((chart, index) => {
+    let box = holder.children[index];
+    if (!box) {
+      box = element('section', { class: 'chart', 'aria-label': chart.title },
+        element('h2', { text: chart.title }),
+        element('div', { class: 'drawing' }),
+        element('div', { class: 'parts', role: 'group', 'aria-label': `Parts of ${chart.title}` }));
+      box.dataset.chart = index;
+      const drawing = box.querySelector('.drawing');
+      drawing.addEventListener('mousemove', (event) => hover(index, event.target));
+      drawing.addEventListener('click', (event) => pin(index, event.target));
+      holder.append(box);
+    }
+    box.classList.toggle('stale', Boolean(state.problem));
+    const drawing = box.querySelector('.drawing');
+    if (page.drawn[index] !== chart.svg) {
+      drawing.innerHTML = chart.svg;
+      page.drawn[index] = chart.svg;
+      const svg = drawing.querySelector('svg');
+      if (svg) {
+        svg.setAttribute('role', 'img');
+        svg.setAttribute('aria-label', chart.title);
+      }
+    }
+    const svg = drawing.querySelector('svg');
+    if (svg) paintView(svg, chart);
+    const partList = box.querySelector('.parts');
+    const names = chart.parts.join('\n');
+    if (partList.dataset.names !== names) {
+      partList.dataset.names = names;
+      partList.replaceChildren(...chart.parts.map((part) => element('button', {
+        type: 'button', text: part, 'aria-pressed': 'false',
+        onclick: () => { page.pinned = { chart: index, parts: [part], row: null }; explain(index, [part], null); },
+      })));
+    }
+  });
+  while (holder.children.length > state.charts.length) holder.lastChild.remove();
+}
+
+function drawWarnings(state) {
+  const holder = $('pair-warnings');
+  holder.replaceChildren();
+  state.charts.forEach((chart) => {
+    const pairs = chart.closePairs[page.view] || [];
+    if (!pairs.length) return;
+    const list = element('ul');
+    for (const pair of pairs) {
+      const see = (hex) => (chart.colorViews[page.view] || {})[hex] || hex;
+      const first = element('span', { class: 'swatch', title: pair.first });
+      const second = element('span', { class: 'swatch', title: pair.second });
+      first.style.background = see(pair.first);
+      second.style.background = see(pair.second);
+      list.append(element('li', {}, first, second,
+        `${pair.first} and ${pair.second}: CIEDE2000 ${pair.deltaE.toFixed(1)}`));
+    }
+    const view = page.view === 'normal' ? 'with normal colour vision' : `with ${page.view}`;
+    holder.append(element('p', { text: `${chart.title}: legend colours closer than ${state.minimumDistance} ${view}, hard to tell apart:` }), list);
+  });
+}
+
+function drawProblem(state) {
+  const box = $('problem');
+  const problem = state.problem;
+  box.hidden = !problem;
+  box.replaceChildren();
+  if (!problem) return;
+  const place = problem.line ? `${problem.line}:${problem.column}` : '';
+  box.dataset.line = problem.line;
+  box.dataset.column = problem.column;
+  box.append(element('strong', { text: place ? `Error at ${place}` : 'Error' }),
+    element('span', { text: state.valid ? ' (the charts show the last valid sheet)' : ' (no valid sheet yet)' }),
+    element('div', { class: 'problem-message', text: problem.message }));
+  if (problem.line) box.append(element('button', { type: 'button', text: 'Go to the error', onclick: () => selectAt(problem.line, problem.column, 1) }));
+}
+
+function drawLayers(state) {
+  $('layers').textContent = state.layers.length
+    ? 'Layers: ' + state.layers.map((layer) => `${layer.name} (level ${layer.level}, ${layer.rules} rules)`).join(' · ')
+    : '';
+}
+
+function render(state) {
+  page.state = state;
+  $('sheet-name').textContent = state.sheetFile;
+  $('dirty').hidden = !state.dirty;
+  drawProblem(state);
+  drawCharts(state);
+  drawWarnings(state);
+  drawLayers(state);
+  if (page.pinned) explain(page.pinned.chart, page.pinned.parts, page.pinned.row, true);
+}
+
+// ---- Explanations ----
+
+let hoverTimer = 0;
+function hover(chart, target) {
+  if (page.pinned || !page.state) return;
+  clearTimeout(hoverTimer);
+  hoverTimer = setTimeout(() => {
+    const parts = partsOf(target, page.state.charts[chart].parts);
+    if (parts.length) explain(chart, parts, rowOf(target));
+  }, 30);
+}
+
+function pin(chart, target) {
+  const parts = partsOf(target, page.state.charts[chart].parts);
+  if (!parts.length) return;
+  document.querySelectorAll('.inspected').forEach((node) => node.classList.remove('inspected'));
+  target.classList.add('inspected');
+  page.pinned = { chart, parts, row: rowOf(target) };
+  explain(chart, parts, page.pinned.row);
+}
+
+function unpin() {
+  page.pinned = null;
+  document.querySelectorAll('.inspected').forEach((node) => node.classList.remove('inspected'));
+  document.querySelectorAll('.parts button').forEach((button) => button.setAttribute('aria-pressed', 'false'));
+}
+
+async function explain(chart, parts, row, refresh = false) {
+  const key = `${page.state.version}|${chart}|${parts.join('|')}|${row}`;
+  if (page.shown === key && !refresh) return;
+  page.shown = key;
+  document.querySelectorAll(`.chart[data-chart="${chart}"] .parts button`).forEach((button) =>
+    button.setAttribute('aria-pressed', String(parts.includes(button.textContent))));
+  try {
+    const answers = await Promise.all(parts.map((part, i) => {
+      const rowParam = row !== null && i === 0 ? `&row=${row}` : '';
+      return request(`/api/explain?chart=${chart}&part=${encodeURIComponent(part)}${rowParam}`);
+    }));
+    if (page.shown !== key) return; // a newer question was asked meanwhile
+    showExplanation(answers);
+  } catch (error) {
+    status(`Cannot explain: ${error.message}`);
+  }
+}
+
+function ruleButton(rule, kind, verdict) {
+  const where = `${rule.layerName} (layer ${rule.layer}, level ${rule.level}) · ${rule.pointer || ''}` +
+    (rule.line ? ` · line ${rule.line}` : '');
+  return element('button', {
+    type: 'button', class: `rule ${kind}`, 'data-pointer': rule.pointer || '',
+    title: 'Show this rule in the sheet text',
+    onclick: () => showRule(rule.pointer),
+  }, element('span', { class: 'verdict', text: verdict }), ' ',
+  element('span', { class: 'where', text: where }),
+  element('pre', { text: rule.source || '' }));
+}
+
+function showExplanation(answers) {
+  const holder = $('explain');
+  holder.replaceChildren();
+  const rowAnswer = answers.find((answer) => answer.row);
+  if (rowAnswer) {
+    const values = Object.entries(rowAnswer.row.values).map(([name, value]) => `${name} = ${value}`).join(', ');
+    holder.append(element('p', { class: 'value', 'data-row': rowAnswer.row.index, text: `Row ${rowAnswer.row.index}: ${values}` }));
+  }
+  for (const answer of answers) {
+    holder.append(element('h3', { text: answer.part }));
+    if (!answer.queries.length) holder.append(element('p', { class: 'hint', text: 'No query (the sheet has no valid text yet).' }));
+    for (const query of answer.queries) {
+      const box = element('div', { class: 'query', 'data-property': query.property },
+        element('div', { class: 'query-head', text: query.property }),
+        element('div', { class: 'query-selector', text: `query: ${query.query.text}` }),
+        element('div', { class: 'value', text: `value: ${query.value}` }));
+      if (query.winner) box.append(ruleButton(query.winner, 'winner', 'wins'));
+      else box.append(element('p', { class: 'hint', text: 'No rule applies.' }));
+      const others = query.candidates.slice(1);
+      for (const rule of others) box.append(ruleButton(rule, 'loser', `loses at ${rule.lostAt}`));
+      if (query.moreCandidates) box.append(element('p', { class: 'hint', text: `and ${query.moreCandidates} more applying rules` }));
+      if (query.rejected.length) {
+        const details = element('details', {}, element('summary', { text: `${query.rejected.length + query.moreRejected} rules of ${query.property} do not apply` }));
+        for (const rule of query.rejected) details.append(ruleButton(rule, 'rejected', `rejected at ${rule.rejectedAt}`));
+        if (query.moreRejected) details.append(element('p', { class: 'hint', text: `and ${query.moreRejected} more` }));
+        box.append(details);
+      }
+      holder.append(box);
+    }
+  }
+}
+
+// ---- The sheet text ----
+
+function offsetOf(text, line, column) {
+  let offset = 0;
+  for (let current = 1; current < line; ++current) {
+    const next = text.indexOf('\n', offset);
+    if (next < 0) return text.length;
+    offset = next + 1;
+  }
+  // Columns count characters; a character beyond the basic plane is two units here.
+  let units = 0;
+  for (let i = 1; i < column && offset + units < text.length; ++i) {
+    units += text.codePointAt(offset + units) > 0xffff ? 2 : 1;
+  }
+  return offset + units;
+}
+
+function selectAt(line, column, length16) {
+  const editor = $('sheet-text');
+  const start = offsetOf(editor.value, line, column);
+  editor.focus();
+  editor.setSelectionRange(start, start + length16);
+  // Scrolls the selection into view: the line's share of the whole height.
+  const lines = editor.value.split('\n').length;
+  editor.scrollTop = Math.max(0, (line - 3) / lines * editor.scrollHeight);
+}
+
+async function showRule(pointer) {
+  if (!pointer) return;
+  try {
+    const where = await request(`/api/locate?pointer=${encodeURIComponent(pointer)}`);
+    selectAt(where.line, where.column, where.length16);
+  } catch (error) {
+    status(`Cannot show the rule: ${error.message}`);
+  }
+}
+
+async function sendText() {
+  if (page.sending) return;
+  const text = $('sheet-text').value;
+  if (text === page.sentText) return;
+  page.sending = true;
+  page.sentText = text;
+  try {
+    const state = await post('/api/sheet', text);
+    page.textVersion = state.textVersion;
+    render(state);
+    status(state.problem ? 'The sheet has an error.' : 'Drawn.');
+  } catch (error) {
+    status(`Cannot send the edit: ${error.message}`);
+  } finally {
+    page.sending = false;
+  }
+  if ($('sheet-text').value !== page.sentText) sendText(); // typed on meanwhile
+}
+
+async function loadText() {
+  const answer = await request('/api/text');
+  const editor = $('sheet-text');
+  if (editor.value !== page.sentText && page.sentText !== null) return; // the user is typing
+  const { selectionStart, selectionEnd } = editor;
+  editor.value = answer.text;
+  editor.setSelectionRange(selectionStart, selectionEnd);
+  page.sentText = answer.text;
+  page.textVersion = answer.textVersion;
+}
+
+async function save() {
+  try {
+    await sendText();
+    const state = await post('/api/save', '');
+    render(state);
+    status(`Saved to ${state.sheetFile}.`);
+  } catch (error) {
+    status(`Cannot save: ${error.message}`);
+  }
+}
+
+// ---- Following the session ----
+
+async function refresh() {
+  const state = await request('/api/state');
+  if (page.state && state.version < page.state.version) return;
+  render(state);
+  if (state.textVersion !== page.textVersion && !page.sending) await loadText();
+}
+
+function follow() {
+  const events = new EventSource(`/api/events?since=${page.state ? page.state.version : 0}`);
+  events.addEventListener('version', (event) => {
+    if (!page.state || Number(event.data) > page.state.version) refresh().catch((error) => status(error.message));
+  });
+  events.onerror = () => status('Lost the connection to the server; retrying…');
+  events.onopen = () => { if ($('status').textContent.startsWith('Lost')) status('Connected again.'); };
+}
+
+async function start() {
+  $('sheet-text').addEventListener('input', sendText);
+  $('save').addEventListener('click', save);
+  $('color-view').addEventListener('change', (event) => {
+    page.view = event.target.value;
+    if (page.state) { drawCharts(page.state); drawWarnings(page.state); }
+  });
+  document.addEventListener('keydown', (event) => {
+    if ((event.ctrlKey || event.metaKey) && event.key === 's') { event.preventDefault(); save(); }
+    if (event.key === 'Escape') unpin();
+  });
+  if (!token) status('This page was not opened from the address the server printed: it can show, not change.');
+  try {
+    await loadText();
+    await refresh();
+    follow();
+  } catch (error) {
+    status(`Cannot reach the server: ${error.message}`);
+  }
+}
+
+document.addEventListener('DOMContentLoaded', start);
