@@ -1,5 +1,7 @@
 #include <lumstylemodel/chart/DataTable.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -94,6 +96,28 @@ std::vector<double> ParseAll(std::vector<std::string> const &texts, ColumnType t
     return values;
 }
 
+// A text column that looks like dates (at least half of its fields are)
+// but has fields that do not parse is a mistake in the data, not text:
+// raise CsvError at the first such field.
+void RefuseBrokenDates(Column const &column, std::vector<std::size_t> const &rowLines, std::size_t columnIndex,
+                       std::string const &document) {
+    std::size_t dates = 0, others = 0, firstOther = 0;
+    for (std::size_t row = 0; row < column.texts.size(); ++row) {
+        if (column.IsMissing(row))
+            continue;
+        if (ParseDate(column.texts[row]))
+            ++dates;
+        else if (others++ == 0)
+            firstOther = row;
+    }
+    if (dates == 0 || others == 0 || dates < others)
+        return;
+    // Rows count from the header (row 1), as the reader's errors do.
+    throw CsvError(document, firstOther + 2, columnIndex + 1, rowLines.empty() ? 0 : rowLines[firstOther],
+                   "\"" + column.texts[firstOther] + "\" in \"" + column.name + "\" is not a date, though " +
+                       std::to_string(dates) + " of the column's fields are; expected " + s_dateFormats);
+}
+
 } // namespace
 
 char const *ColumnTypeWord(ColumnType type) {
@@ -143,6 +167,7 @@ DataTable MakeDataTable(CsvTable &&csv, std::string document) {
         if (column.type == ColumnType::Text) {
             for (std::size_t row = 0; row < column.texts.size(); ++row)
                 column.missingCount += column.IsMissing(row) ? 1 : 0;
+            RefuseBrokenDates(column, csv.rowLines, c, table.document);
         }
         table.columns.push_back(std::move(column));
     }
@@ -168,23 +193,66 @@ std::optional<double> ParseNumber(std::string_view text) {
     return value;
 }
 
+namespace {
+
+std::optional<double> DayOf(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return std::nullopt;
+    return static_cast<double>(DaysFromCivil(year, month, day));
+}
+
+// "Jan 1 2000", "Jan 01 2000", "jan 1, 2000": an English month's first three
+// letters, the day, the year.
+std::optional<double> ParseMonthDayYear(std::string_view text) {
+    static constexpr std::array<std::string_view, 12> s_months{"jan", "feb", "mar", "apr", "may", "jun",
+                                                               "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (text.size() < 10 || text[3] != ' ')
+        return std::nullopt;
+    std::string month;
+    for (char const c : text.substr(0, 3))
+        month += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    auto const found = std::find(s_months.begin(), s_months.end(), month);
+    if (found == s_months.end())
+        return std::nullopt;
+    std::size_t at = 4;
+    int day = 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && IsDigit(text[at]) && digits < 2; ++at, ++digits)
+        day = day * 10 + (text[at] - '0');
+    if (digits == 0)
+        return std::nullopt;
+    if (at < text.size() && text[at] == ',')
+        ++at;
+    if (at >= text.size() || text[at] != ' ')
+        return std::nullopt;
+    auto const year = ReadDigits(text, at + 1, 4);
+    if (!year || at + 5 != text.size())
+        return std::nullopt;
+    return DayOf(*year, static_cast<int>(found - s_months.begin()) + 1, day);
+}
+
+} // namespace
+
 std::optional<double> ParseDate(std::string_view text) {
     text = TrimBlanks(text);
+    if (std::optional<double> const named = ParseMonthDayYear(text))
+        return named;
     auto const year = ReadDigits(text, 0, 4);
     auto const month = ReadDigits(text, 5, 2);
     auto const day = ReadDigits(text, 8, 2);
-    if (!year || !month || !day || text[4] != '-' || text[7] != '-')
+    // YYYY-MM-DD or YYYY/MM/DD, one separator throughout.
+    if (!year || !month || !day || (text[4] != '-' && text[4] != '/') || text[7] != text[4])
         return std::nullopt;
-    if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month))
+    std::optional<double> result = DayOf(*year, *month, *day);
+    if (!result)
         return std::nullopt;
-    double result = static_cast<double>(DaysFromCivil(*year, *month, *day));
     if (text.size() > 10) {
         if (text[10] != 'T' && text[10] != ' ')
             return std::nullopt;
         std::optional<double> const time = ParseTimeOfDay(text.substr(11));
         if (!time)
             return std::nullopt;
-        result += *time;
+        *result += *time;
     }
     return result;
 }

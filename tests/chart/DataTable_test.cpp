@@ -30,7 +30,8 @@ TEST(DataTable, InfersEachColumnsType) {
         {"dates with times", {"2024-03-01T12:30", "2024-03-01 08:00:05Z", "2024-03-02T23:59:59.5"}, ColumnType::Date},
         {"an impossible date", {"2023-02-29"}, ColumnType::Text},
         {"month 13", {"2024-13-01"}, ColumnType::Text},
-        {"a date and a number", {"2024-01-01", "5"}, ColumnType::Text},
+        {"dates in the other formats", {"2024/01/31", "Feb 29 2024", "\"mar 01, 2024\""}, ColumnType::Date},
+        {"a word among fewer dates", {"2024-01-01", "soon", "later"}, ColumnType::Text},
         {"all blank", {"", " "}, ColumnType::Text},
         {"words", {"north", "south"}, ColumnType::Text},
     };
@@ -78,15 +79,43 @@ TEST(DataTable, DatesCountDaysFromTheEpoch) {
     std::vector<Case> const cases = {
         {"1970-01-01", 0},     {"1969-12-31", -1},         {"2000-02-29", 11016},         {"2000-03-01", 11017},
         {"1900-03-01", -25508}, {"2024-01-01T12:00", 19723.5}, {"2024-01-01T06:00:00Z", 19723.25},
+        {"2024/01/01", 19723}, {"2024/01/01 12:00", 19723.5}, {"Jan 1 2024", 19723}, {"jan 01, 2024", 19723},
+        {"Feb 29 2024", 19782}, {"DEC 31 1969", -1},
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseDate(c.text), c.days);
     }
-    for (char const *bad : {"2024-1-01", "2024/01/01", "2024-01-01T25:00", "2024-01-01T12", "2024-01-01X12:00",
+    for (char const *bad : {"2024-1-01", "2024/01-01", "Jan 32 2024", "Feb 30 2023", "Janu 1 2024", "Jan 1 24",
+                            "Jan  1 2024", "Jan 1 20245", "2024-01-01T25:00", "2024-01-01T12", "2024-01-01X12:00",
                             "2024-01-01T12:00:61", "1900-02-29", "2024-00-10", "2024-04-31"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseDate(bad));
+    }
+}
+
+// A column that looks like dates but holds fields that are not is refused
+// with the place and the text, never silently made text.
+TEST(DataTable, BrokenDatesAreReportedWithTheirPlace) {
+    struct Case {
+        char const *csv;
+        char const *message;
+    };
+    std::vector<Case> const cases = {
+        {"n,day\n1,2024-01-01\n2,2024-13-01\n3,2024-01-03\n",
+         "t.csv: row 3, column 2 (line 3): \"2024-13-01\" in \"day\" is not a date, though 2 of the column's fields are"},
+        {"day\nJan 1 2000\nJan 2 2000\n\"Jan 1 2000\nlater\"\n",
+         "t.csv: row 4, column 1 (line 4): \"Jan 1 2000\nlater\" in \"day\" is not a date, though 2 of the column's"},
+        {"day\n2024-01-01\n5\n", "t.csv: row 3, column 1 (line 3): \"5\" in \"day\" is not a date"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.csv);
+        try {
+            TableOf(c.csv);
+            ADD_FAILURE() << "accepted";
+        } catch (CsvError const &error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
     }
 }
 

@@ -10,9 +10,12 @@
 // not vote. A column is a number column when every other field is a decimal
 // number (an optional sign, digits with an optional point, an optional
 // exponent; surrounding blanks allowed; infinities and NaN are text), a date
-// column when every other field is an ISO date (YYYY-MM-DD, optionally
-// followed by 'T' or a blank and hh:mm or hh:mm:ss, with an optional 'Z'),
-// and a text column otherwise, also when every field is blank.
+// column when every other field is a date (s_dateFormats: YYYY-MM-DD or
+// YYYY/MM/DD, optionally followed by 'T' or a blank and hh:mm or hh:mm:ss,
+// with an optional 'Z'; or "Jan 1 2000"), and a text column otherwise, also
+// when every field is blank. A column of which at least half the fields are
+// dates and the rest are not raises CsvError at the first field that is not
+// (row, column, line and its text): broken dates are never made text.
 #pragma once
 
 #include <lumstylemodel/chart/Export.h>
@@ -61,6 +64,8 @@ LUMSTYLEMODEL_CHART_API std::optional<double> ParseNumber(std::string_view text)
 // Days since 1970-01-01 (negative before it); none for text that is not a
 // valid date (the month 1 to 12, the day within the month, leap years kept).
 LUMSTYLEMODEL_CHART_API std::optional<double> ParseDate(std::string_view text);
+inline constexpr char const *s_dateFormats =
+    "YYYY-MM-DD, YYYY/MM/DD, YYYY-MM-DD HH:MM[:SS], YYYY-MM-DDTHH:MM[:SS][Z] or Mon D YYYY";
 // The civil date of a day number: {year, month 1-12, day 1-31}.
 struct LUMSTYLEMODEL_CHART_API CivilDate {
     int year;
