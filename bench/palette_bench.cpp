@@ -4,10 +4,12 @@
 // ramp per iteration and report items per second, so that
 // bench/compare_d3.sh can set the time per colour against d3-interpolate.
 #include <lumstylemodel/ColorPaletteLookup.h>
+#include <lumstylemodel/ColorScience.h>
 
 #include <benchmark/benchmark.h>
 #include <boost/math/tools/color_maps.hpp>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,20 @@ void BM_GetPaletteLinearWalk(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_GetPaletteLinearWalk);
+
+// The gallery's closest pair of a custom palette of N random colours (N up
+// to 100,000: a 1.1 MB palettes file). Comparing every pair took 61 s at 8,000.
+void BM_FindClosestPair(benchmark::State &state) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> channel(0, 255);
+    std::vector<ColorObject> colors;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        colors.emplace_back(channel(random), channel(random), channel(random));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lumstylemodel::FindClosestPair(colors));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FindClosestPair)->Arg(1000)->Arg(8000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_GetColorNormalized(benchmark::State &state) {
     LumoraColorPalette const &ramp = Ramp23();

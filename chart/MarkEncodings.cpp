@@ -79,7 +79,10 @@ void EncodeCategories(ColorInputs const &in, MarkColors &out) {
         LumoraColorPalette const *base = nullptr;
         if (palette && palette->HasBasePalette())
             base = in.lookup->GetPalette(palette->GetBasePalette(), 0);
-        if (!base)
+        // A palette without colours (the document readers refuse one, a
+        // program may still make one) gives way to the theme's default, so
+        // that colouring by index always has a colour to take.
+        if (!base || base->GetNumColors() == 0)
             base = in.lookup->GetDefaultNominalPalette(static_cast<int>(categories.size()), in.theme);
         out.legend.paletteColors = static_cast<std::size_t>(base->GetNumColors());
         Collation const collation = KeyCollation(palette);

@@ -13,9 +13,6 @@ namespace {
 constexpr int s_decimals = 2;
 constexpr unsigned char s_opaque = 255;
 
-// Tab, line feed and carriage return are the only control characters XML 1.0 allows.
-bool IsAllowedInXml(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
-
 } // namespace
 
 SvgWriter::SvgWriter(std::string &out) : m_out(out) {}
@@ -120,9 +117,9 @@ void SvgWriter::Comment(std::string_view text) {
         throw std::logic_error("SvgWriter::Comment inside an unfinished tag");
     m_out += "<!-- ";
     char previous = 0;
-    for (char const c : text) {
-        if (!IsAllowedInXml(static_cast<unsigned char>(c)))
-            continue;
+    // The one escaping routine replaces what XML forbids (its entity
+    // references read literally in a comment, which is harmless).
+    for (char const c : XmlText(text)) {
         if (c == '-' && previous == '-')
             m_out += ' ';
         m_out += c;

@@ -159,7 +159,9 @@ void ColorPaletteLookup::ForEachPalette(Visit &&visit) const {
 }
 
 void ColorPaletteLookup::AddCustomColorPalette(std::unique_ptr<LumoraColorPalette> &&palette) {
-    if (!palette || GetPalette(palette->GetPaletteId(), 0) != nullptr)
+    // An empty identifier is what an empty user choice looks up; it must find
+    // nothing, so that the theme's default stays in force.
+    if (!palette || palette->GetPaletteId().AsString().IsEmpty() || GetPalette(palette->GetPaletteId(), 0) != nullptr)
         return;
     // Flagged once stored: a failed push_back leaves the caller's palette as it was.
     m_customPalettes.push_back(std::move(palette));

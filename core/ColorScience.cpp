@@ -76,17 +76,45 @@ ColorObject SimulateColorVision(ColorObject const &color, ColorVisionDeficiency 
     return ColorObject::FromRGBA(seen[0], seen[1], seen[2], color.Alpha());
 }
 
+namespace {
+
+// The largest lightness weight S_L of CIEDE2000 for lightness in [0, 100]
+// (1 + 0.015 * 2500 / sqrt(2520) = 1.7471), rounded up. The chroma and hue
+// terms add a non-negative amount (|R_T| <= 2 makes c^2 + h^2 + R_T c h >= 0),
+// so DeltaE2000 >= |L1 - L2| / s_largestLightnessWeight for any two colours.
+constexpr double s_largestLightnessWeight = 1.75;
+// Allowance for rounding in that bound.
+constexpr double s_boundSlack = 1e-9;
+
+} // namespace
+
 ClosestPair FindClosestPair(std::span<ColorObject const> colors) {
     std::vector<Lab> labs;
     labs.reserve(colors.size());
     for (ColorObject const &color : colors)
         labs.push_back(ToLab(color));
+    // Sorted by lightness, each colour is compared only with those whose
+    // lightness differs little enough for DeltaE2000 to beat the best so far.
+    std::vector<int> order(labs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&labs](int a, int b) {
+        return labs[static_cast<std::size_t>(a)].L < labs[static_cast<std::size_t>(b)].L;
+    });
     ClosestPair closest;
-    for (std::size_t i = 0; i < labs.size(); ++i) {
-        for (std::size_t j = i + 1; j < labs.size(); ++j) {
-            double const deltaE = DeltaE2000(labs[i], labs[j]);
-            if (deltaE < closest.deltaE)
-                closest = ClosestPair{static_cast<int>(i), static_cast<int>(j), deltaE};
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        Lab const &from = labs[static_cast<std::size_t>(order[p])];
+        for (std::size_t q = p + 1; q < order.size(); ++q) {
+            Lab const &to = labs[static_cast<std::size_t>(order[q])];
+            if (to.L - from.L > closest.deltaE * s_largestLightnessWeight + s_boundSlack)
+                break;
+            double const deltaE = DeltaE2000(from, to);
+            int const first = std::min(order[p], order[q]);
+            int const second = std::max(order[p], order[q]);
+            // Ties go to the pair the loop over every pair in index order finds first.
+            if (deltaE < closest.deltaE ||
+                (deltaE == closest.deltaE && std::pair(first, second) < std::pair(closest.first, closest.second)))
+                closest = ClosestPair{first, second, deltaE};
         }
     }
     return closest;

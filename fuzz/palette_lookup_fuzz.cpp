@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
             for (int i = input.ConsumeIntegralInRange(0, 4); i > 0; --i)
                 palette->AddColor(ColorObject(i * 40, 255 - i * 40, i));
             LumoraColorPalette const *const address = palette.get();
-            bool const taken = lookup.GetPalette(id, 0) != nullptr;
+            // An empty identifier is refused as a taken one is.
+            bool const taken = lookup.GetPalette(id, 0) != nullptr || id.AsString().IsEmpty();
             lookup.AddCustomColorPalette(std::move(palette));
             FUZZ_CHECK((palette == nullptr) == !taken);
             if (taken)

@@ -227,6 +227,11 @@ void JsonWriter::FailUnrepresentable(std::string problem) const {
                              std::move(problem), "a text of whole Unicode characters");
 }
 
+void JsonWriter::FailInvalid(std::string problem, std::string expected) const {
+    throw StyleDocumentError(StyleDocumentError::Kind::Invalid, std::string(), 0, 0, 0, Pointer(), std::move(problem),
+                             std::move(expected));
+}
+
 void JsonWriter::FailLimit(std::string problem) const {
     throw StyleDocumentError(
         StyleDocumentError::Kind::Limit, std::string(), 0, 0, 0, Pointer(), std::move(problem),

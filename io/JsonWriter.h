@@ -67,6 +67,8 @@ public:
     std::string Pointer() const;
     [[noreturn]] void FailUnrepresentable(std::string problem) const;
     [[noreturn]] void FailLimit(std::string problem) const;
+    // A value the format's readers refuse (Invalid), at the last value written.
+    [[noreturn]] void FailInvalid(std::string problem, std::string expected) const;
 
     // Appends the UTF-8 form of a UTF-16 text; false (with nothing appended
     // after the last whole character) when it holds an unpaired surrogate.

@@ -188,15 +188,19 @@ std::vector<LumoraColorPalette> ReadPaletteList(DocumentReader const &reader, st
     reader.ExpectArray(node, "a list of palettes");
     std::vector<LumoraColorPalette> palettes;
     palettes.reserve(reader[node].length);
+    // A set, not a scan of the palettes read: a list may be a million long.
+    std::unordered_set<TString> identifiers;
+    identifiers.reserve(reader[node].length);
     JsonTree const &tree = reader.GetTree();
     for (std::uint32_t entry = tree.FirstChild(node); entry != JsonTree::sm_none; entry = tree.NextSibling(entry)) {
-        LumoraColorPalette palette = detail::ReadPalette(reader, entry);
-        for (LumoraColorPalette const &other : palettes) {
-            if (other.GetPaletteId() == palette.GetPaletteId())
-                reader.Fail(entry, Kind::Duplicate,
-                            "the palette \"" + palette.GetPaletteId().AsString().ToUtf8() + "\" appears twice",
-                            "each identifier once");
-        }
+        // A palette of the list is looked up by its identifier and coloured
+        // from by index: it needs both.
+        LumoraColorPalette palette =
+            detail::ReadPalette(reader, entry, {.requireIdentifier = true, .requireColors = true});
+        if (!identifiers.insert(palette.GetPaletteId().AsString()).second)
+            reader.Fail(entry, Kind::Duplicate,
+                        "the palette \"" + palette.GetPaletteId().AsString().ToUtf8() + "\" appears twice",
+                        "each identifier once");
         palettes.push_back(std::move(palette));
         if (nodes != nullptr)
             nodes->push_back(entry);
@@ -207,8 +211,16 @@ std::vector<LumoraColorPalette> ReadPaletteList(DocumentReader const &reader, st
 void WritePaletteList(JsonWriter &writer, std::span<LumoraColorPalette const> palettes) {
     writer.Key("palettes");
     writer.BeginArray(Layout::Expanded);
-    for (LumoraColorPalette const &palette : palettes)
+    for (LumoraColorPalette const &palette : palettes) {
+        // What the reader of a list refuses is not written either.
+        if (palette.GetPaletteId().AsString().IsEmpty() || palette.GetNumColors() == 0) {
+            detail::WritePalette(writer, palette);
+            writer.FailInvalid(palette.GetNumColors() == 0 ? "the palette has no colours"
+                                                           : "the palette identifier is empty",
+                               "a palette with an identifier and at least one colour");
+        }
         detail::WritePalette(writer, palette);
+    }
     writer.EndArray();
 }
 
@@ -429,8 +441,12 @@ void LoadPaletteDocument(ColorPaletteLookup &lookup, std::string_view json, std:
 
 std::string SaveCustomPalettes(ColorPaletteLookup const &lookup) {
     std::vector<LumoraColorPalette> palettes;
-    for (LumoraColorPalette const *palette : lookup.GetCustomPalettes())
+    for (LumoraColorPalette const *palette : lookup.GetCustomPalettes()) {
         palettes.push_back(*palette);
+        // The custom flag is the lookup's mark, added when it took the
+        // palette: writing it would change a document loaded and saved.
+        palettes.back().SetFlags(palette->GetFlags() & ~LumoraColorPalette::sm_flagCustom);
+    }
     return WritePaletteDocument(palettes);
 }
 

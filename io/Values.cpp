@@ -218,9 +218,12 @@ enum PaletteKey { Id, PaletteType, Name, Flags, Colors };
 
 } // namespace
 
-LumoraColorPalette ReadPalette(DocumentReader const &reader, std::uint32_t node) {
+LumoraColorPalette ReadPalette(DocumentReader const &reader, std::uint32_t node, PaletteRequirements requirements) {
     ObjectMembers<5> const members(reader, node, s_paletteKeys, "a palette");
     ColorPaletteID const id(reader.ReadText(members.Require(Id), "a palette identifier"));
+    if (requirements.requireIdentifier && id.AsString().IsEmpty())
+        reader.Fail(members.Get(Id), Kind::Invalid, "the palette identifier is empty",
+                    "a non-empty identifier (an empty choice means the theme's default)");
     ColorPaletteType type = ColorPaletteTypeRegular;
     if (members.Has(PaletteType))
         type = static_cast<ColorPaletteType>(reader.ReadWord(members.Get(PaletteType), PaletteTypeWords()));
@@ -233,6 +236,8 @@ LumoraColorPalette ReadPalette(DocumentReader const &reader, std::uint32_t node)
     LumoraColorPalette palette(id, type, name, flags);
     std::uint32_t const colors = members.Require(Colors);
     reader.ExpectArray(colors, "the colours of a palette");
+    if (requirements.requireColors && reader[colors].length == 0)
+        reader.Fail(colors, Kind::Invalid, "the palette has no colours", "at least one colour");
     std::vector<ColorObject> list;
     list.reserve(reader[colors].length);
     JsonTree const &tree = reader.GetTree();

@@ -37,7 +37,13 @@ std::string ColorText(ColorObject const &color);
 void WriteColor(JsonWriter &writer, ColorObject const &color);
 
 // {"id": "brand", "type": "regular", "name": 12, "flags": 1, "colors": ["#4E79A7", ...]}
-LumoraColorPalette ReadPalette(DocumentReader const &reader, std::uint32_t node);
+struct PaletteRequirements {
+    bool requireIdentifier = false; // refuse ""
+    bool requireColors = false;     // refuse "colors": []
+};
+// A palette object. A ramp may be empty (the automatic ramp); a palette of a
+// document's list must have an identifier and a colour (PaletteRequirements).
+LumoraColorPalette ReadPalette(DocumentReader const &reader, std::uint32_t node, PaletteRequirements requirements = {});
 void WritePalette(JsonWriter &writer, LumoraColorPalette const &palette);
 // Whether a palette differs from a default-constructed one.
 bool IsDefaultPalette(LumoraColorPalette const &palette);

@@ -59,8 +59,9 @@ public:
     ColorPaletteLookup &operator=(ColorPaletteLookup const &) = delete;
 
     // Takes the palette and marks it custom (flag 0x001), unless a palette
-    // with its identifier exists: then `palette` is left with the caller.
-    // A null palette is ignored.
+    // with its identifier exists or its identifier is empty (an empty choice
+    // must leave the theme's default in force): then `palette` is left with
+    // the caller. A null palette is ignored.
     void AddCustomColorPalette(std::unique_ptr<LumoraColorPalette> &&palette);
     // Destroys the custom palettes with this identifier; built-in ones stay.
     void RemoveCustomPalette(ColorPaletteID const &id);

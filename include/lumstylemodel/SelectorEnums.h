@@ -107,7 +107,11 @@ enum StyleFieldScope : std::int32_t {
     StyleFieldScopeAxis1 = 2
 };
 
-// 3 is any field type.
+// 3 is any field type. The convention of every shipped example, the chart
+// and the colour encodings: 0 is a quantitative field (interpolated colours
+// and sizes apply, palette colours do not), 1 a nominal one (palette colours
+// apply, interpolated colours do not); 2, another categorical type, is read
+// as 1 is by the encodings and used by none of the examples.
 enum FieldType : std::int32_t {
     FieldTypeAny = 3
 };

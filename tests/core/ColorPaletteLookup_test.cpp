@@ -131,6 +131,11 @@ TEST(ColorPaletteLookupTest, CustomPalettesAreAddedLastAndRemoved) {
     auto again = Custom(u"mine");
     lookup.AddCustomColorPalette(std::move(again));
     EXPECT_NE(again, nullptr);
+    // An empty user choice must find nothing, so an empty identifier is refused.
+    auto unnamed = Custom(u"");
+    lookup.AddCustomColorPalette(std::move(unnamed));
+    EXPECT_NE(unnamed, nullptr);
+    EXPECT_EQ(lookup.GetPalette(ColorPaletteID(u""), 0), nullptr);
     lookup.AddCustomColorPalette(Custom(u"second"));
     EXPECT_EQ(Ids(lookup.GetCustomPalettes()), (std::vector<std::string>{"mine", "second"}));
 

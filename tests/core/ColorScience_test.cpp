@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -191,6 +192,53 @@ TEST(ColorScienceTest, ClosestPairFindsTheSmallestDifference) {
         EXPECT_EQ(none.first, -1);
         EXPECT_EQ(none.second, -1);
         EXPECT_TRUE(std::isinf(none.deltaE));
+    }
+}
+
+// The plain loop over every pair, which the search must agree with.
+lumstylemodel::ClosestPair EveryPair(std::vector<ColorObject> const &colors) {
+    lumstylemodel::ClosestPair closest;
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        for (std::size_t j = i + 1; j < colors.size(); ++j) {
+            double const deltaE =
+                lumstylemodel::DeltaE2000(lumstylemodel::ToLab(colors[i]), lumstylemodel::ToLab(colors[j]));
+            if (deltaE < closest.deltaE)
+                closest = {static_cast<int>(i), static_cast<int>(j), deltaE};
+        }
+    return closest;
+}
+
+TEST(ColorScienceTest, ClosestPairAgreesWithTheLoopOverEveryPair) {
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int> channel(0, 255);
+    std::uniform_int_distribution<int> size(2, 300);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<ColorObject> colors;
+        int const count = size(random);
+        for (int i = 0; i < count; ++i) {
+            switch (round % 4) {
+            case 0: // anywhere
+                colors.emplace_back(channel(random), channel(random), channel(random));
+                break;
+            case 1: // greys only: every difference is one of lightness
+                colors.emplace_back(channel(random), 0, 0);
+                colors.back() = ColorObject(colors.back().Red(), colors.back().Red(), colors.back().Red());
+                break;
+            case 2: { // one lightness, hues apart: no lightness bound helps
+                int const step = channel(random);
+                colors.emplace_back(step, 255 - step, 128);
+                break;
+            }
+            default: // few values: duplicates and ties
+                colors.emplace_back(channel(random) % 3 * 100, channel(random) % 2 * 200, 50);
+            }
+        }
+        SCOPED_TRACE(round);
+        lumstylemodel::ClosestPair const expected = EveryPair(colors);
+        lumstylemodel::ClosestPair const found = lumstylemodel::FindClosestPair(colors);
+        EXPECT_EQ(found.first, expected.first);
+        EXPECT_EQ(found.second, expected.second);
+        EXPECT_EQ(found.deltaE, expected.deltaE);
     }
 }
 

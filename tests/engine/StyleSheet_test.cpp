@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -210,6 +211,41 @@ TEST_F(StyleSheetTest, ServesTheStyleModelAsIStyles) {
 }
 
 // The index costs a small, fixed amount per rule, well under a rule itself.
+// A copy shares its layers with the original until either is edited. One
+// editor per sheet, on two threads: the one that edits last finds itself the
+// only holder of a layer and writes it in place, while the other's reads of it
+// must be over (ThreadSanitizer checks the ordering).
+TEST(StyleSheetCopyTest, CopiesEditedOnTwoThreadsShareNothingThatIsWritten) {
+    RefCntPtr<StyleSheet> const original = MakeRefCnt<StyleSheet>();
+    original->AddLayer(u"theme", 0);
+    original->AddLayer(u"workbook", 1);
+    for (int value = 0; value < 8; ++value)
+        original->AddRule(0, MakeRule(StyleElementView, 4, value));
+    constexpr int rounds = 200;
+    for (int round = 0; round < rounds; ++round) {
+        RefCntPtr<StyleSheet> const copy = MakeRefCnt<StyleSheet>(*original);
+        auto edit = [round](StyleSheet &sheet, int mark) {
+            // Read the shared layer, then edit it.
+            int sum = 0;
+            for (std::size_t rule = 0; rule < sheet.GetRuleCount(0); ++rule)
+                sum += sheet.GetRule(0, rule)->AsFormat()->GetInt();
+            sheet.AddRule(0, MakeRule(StyleElementPane, 4, mark + sum % 2));
+            sheet.ReplaceRule(0, 0, MakeRule(StyleElementRoot, 4, round));
+        };
+        std::thread other([&] { edit(*copy, 1000); });
+        edit(*original, 2000);
+        other.join();
+        ASSERT_EQ(copy->GetRuleCount(0), original->GetRuleCount(0));
+        int const copyLast = copy->GetRule(0, copy->GetRuleCount(0) - 1)->AsFormat()->GetInt();
+        int const originalLast = original->GetRule(0, original->GetRuleCount(0) - 1)->AsFormat()->GetInt();
+        EXPECT_GE(copyLast, 1000);
+        EXPECT_LT(copyLast, 2000);
+        EXPECT_GE(originalLast, 2000);
+        // Keep the sheets small.
+        original->RemoveRule(0, original->GetRuleCount(0) - 1);
+    }
+}
+
 TEST(StyleSheetIndexTest, TheIndexIsSmallBesideTheRules) {
     engine_test::SelectorSource source(3);
     RefCntPtr<StyleSheet> const sheet = engine_test::RandomSheet(source, 4, 20000);

@@ -47,9 +47,12 @@ StyleSheetDocument RandomSheet(std::uint32_t seed) {
     sheet.properties.Add("pattern", StyleAttribute(32), "line-pattern");
     sheet.properties.Add("wrap ~/\"names\"", StyleAttribute(-7));
     for (int i = random.Int(0, 2); i > 0; --i) {
-        LumoraColorPalette palette = random.Palette();
-        palette = LumoraColorPalette(ColorPaletteID(TString(u"p") + TString::number(i)), palette.GetType(),
-                                     palette.GetNameId(), palette.GetFlags());
+        LumoraColorPalette const drawn = random.Palette();
+        LumoraColorPalette palette(ColorPaletteID(TString(u"p") + TString::number(i)), drawn.GetType(),
+                                   drawn.GetNameId(), drawn.GetFlags());
+        // A palette of the list has a colour at least.
+        palette.SetColors(drawn.GetColors());
+        palette.AddColor(ColorObject(1, 2, 3));
         sheet.palettes.push_back(palette);
     }
     static constexpr StyleAttribute s_properties[] = {StyleAttribute(4), StyleAttribute(32), StyleAttribute(-7),
@@ -121,6 +124,31 @@ TEST_P(ExampleDocumentTest, LoadsAndWritesBackTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleDocumentTest,
                          testing::Values(ExampleCase{"chart.styles.json", 0}, ExampleCase{"brand.palettes.json", 1},
                                          ExampleCase{"chart.preferences.json", 2}));
+
+// Every shipped sheet follows the field-type convention of the chart and the
+// encodings (SelectorEnums.h): 0 quantitative, 1 nominal; an encoding's rule
+// names a field type the encoding takes.
+TEST(ExampleDocumentsTest, SheetsUseTheFieldTypesTheChartAndEncodingsRead) {
+    std::filesystem::path const examples = s_examples.parent_path();
+    for (std::filesystem::path const &path :
+         {examples / "documents" / "chart.styles.json", examples / "charts" / "light.styles.json",
+          examples / "charts" / "dark.styles.json"}) {
+        SCOPED_TRACE(path.string());
+        StyleSheetDocument const sheet = ReadStyleSheetDocument(ReadDocumentFile(path), path.string());
+        for (StyleLayerDocument const &layer : sheet.layers) {
+            for (std::size_t i = 0; i < layer.rules.size(); ++i) {
+                FieldType const type = layer.rules[i]->GetStyleContext().GetFieldType();
+                if (type == FieldTypeAny)
+                    continue;
+                SCOPED_TRACE(layer.rulePointers[i]);
+                EXPECT_TRUE(type == 0 || type == 1) << "field type " << type;
+                if (!layer.rules[i]->IsFormat()) {
+                    EXPECT_TRUE(layer.rules[i]->AsEncoding()->IsCompatibleWithFieldType(type));
+                }
+            }
+        }
+    }
+}
 
 TEST(ExampleDocumentsTest, TheChartSheetUsesFormatsAndEveryEncodingKind) {
     std::filesystem::path const path = s_examples / "chart.styles.json";
@@ -323,10 +351,55 @@ TEST(PaletteDocumentTest, LoadsEveryPaletteIntoTheLookupAsCustom) {
     EXPECT_EQ(lookup.GetPalette(ColorPaletteID(u"brand-highlight"), 0)->GetColor(1),
               ColorObject::FromRGBA(0xFF, 0xD5, 0x4F, 0x80));
 
-    // Saving the lookup's custom palettes writes them with the custom flag the lookup set.
+    // Saving the lookup's custom palettes gives the document back: the custom
+    // flag the lookup set is its own mark, not written.
+    std::string const text = ReadDocumentFile(s_examples / "brand.palettes.json");
     std::vector<LumoraColorPalette> const saved = ReadPaletteDocument(SaveCustomPalettes(lookup), "saved.json");
     ASSERT_EQ(saved.size(), 4u);
-    EXPECT_EQ(saved[3].GetFlags(), 0x004 | 0x001);
+    EXPECT_EQ(saved[3].GetFlags(), 0x004);
+    EXPECT_EQ(SaveCustomPalettes(lookup), text) << "load then save changes nothing";
+}
+
+// A palette of a list is looked up by its identifier and coloured from by
+// index: an empty identifier (an empty choice means the theme's default) or
+// an empty list of colours (nothing to take by index) is refused by the
+// readers, and so not written by the writers.
+TEST(PaletteDocumentTest, RefusesPalettesWithoutIdentifierOrColours) {
+    struct Case {
+        char const *palette;
+        char const *pointer;
+        char const *problem;
+    } const cases[] = {
+        {R"({"id": "", "colors": ["#000000"]})", "/palettes/0/id", "the palette identifier is empty"},
+        {R"({"id": "a", "colors": []})", "/palettes/0/colors", "the palette has no colours"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.palette);
+        for (char const *format : {"palettes", "style-sheet"}) {
+            std::string const text = std::string(R"({"format": "lumstylemodel/)") + format +
+                                     R"(", "version": 1, "palettes": [)" + c.palette + "]" +
+                                     (std::string_view(format) == "palettes" ? "}" : R"(, "layers": []})");
+            auto const error = CaptureDocumentError([&] {
+                if (std::string_view(format) == "palettes")
+                    ReadPaletteDocument(text, "p.json");
+                else
+                    ReadStyleSheetDocument(text, "s.json");
+            });
+            ASSERT_TRUE(error) << format;
+            EXPECT_EQ(error->GetKind(), Kind::Invalid);
+            EXPECT_EQ(error->GetPointer(), c.pointer);
+            EXPECT_EQ(error->GetProblem(), c.problem);
+        }
+    }
+    LumoraColorPalette const empty(ColorPaletteID(u"a"), ColorPaletteTypeRegular, CoreData::StringIdNone);
+    LumoraColorPalette unnamed(ColorPaletteID(u""), ColorPaletteTypeRegular, CoreData::StringIdNone);
+    unnamed.AddColor(ColorObject(1, 2, 3));
+    for (LumoraColorPalette const &palette : {empty, unnamed}) {
+        auto const error = CaptureDocumentError([&] { WritePaletteDocument(std::span(&palette, 1)); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->GetKind(), Kind::Invalid);
+        EXPECT_EQ(error->GetPointer(), "/palettes/0");
+    }
 }
 
 TEST(PaletteDocumentTest, LoadsAllPalettesOrNone) {
@@ -342,7 +415,7 @@ TEST(PaletteDocumentTest, LoadsAllPalettesOrNone) {
     EXPECT_TRUE(lookup.GetCustomPalettes().empty());
 
     std::string const twice = R"({"format": "lumstylemodel/palettes", "version": 1, "palettes": [
-        {"id": "mine", "colors": []}, {"id": "mine", "colors": []}]})";
+        {"id": "mine", "colors": ["#000000"]}, {"id": "mine", "colors": ["#FFFFFF"]}]})";
     auto const duplicate = CaptureDocumentError([&] { LoadPaletteDocument(lookup, twice, "twice.json"); });
     ASSERT_TRUE(duplicate);
     EXPECT_EQ(duplicate->GetPointer(), "/palettes/1");
@@ -383,6 +456,7 @@ TEST(PaletteDocumentTest, RandomPalettesReadBackIdentical) {
         LumoraColorPalette named(ColorPaletteID(TString::number(i) + palette.GetPaletteId().AsString()),
                                  palette.GetType(), palette.GetNameId(), palette.GetFlags());
         named.SetColors(palette.GetColors());
+        named.AddColor(ColorObject(4, 5, 6)); // a palette of a list has a colour at least
         palettes.push_back(named);
     }
     std::string const text = WritePaletteDocument(palettes);

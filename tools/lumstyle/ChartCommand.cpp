@@ -177,7 +177,7 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
         FailBadInput(options.sheetFile + " has no rule for any property the chart asks for (" + PropertyWords() +
                      "); `lumstyle chart --properties` lists them");
     for (std::string const &note : loaded.notes)
-        std::cerr << "note: " << note << "\n";
+        std::cerr << "note: " << TerminalSafe(note) << "\n";
 
     auto const readStart = std::chrono::steady_clock::now();
     DataTable data;
@@ -191,9 +191,9 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
                                        std::pair{&options.color, "color"}, std::pair{&options.size, "size"}})
         CheckField(data, *name, option);
     if (options.verbose) {
-        std::cerr << data.document << ": " << data.rowCount << " rows\n";
+        std::cerr << TerminalSafe(data.document) << ": " << data.rowCount << " rows\n";
         for (Column const &column : data.columns)
-            std::cerr << "  " << column.name << ": " << ColumnTypeWord(column.type)
+            std::cerr << "  " << TerminalSafe(column.name) << ": " << ColumnTypeWord(column.type)
                       << (column.missingCount ? ", " + std::to_string(column.missingCount) + " blank" : "") << "\n";
     }
 

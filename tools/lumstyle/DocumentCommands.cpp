@@ -59,7 +59,7 @@ ExitCode RunCheck(CheckOptions const &options, std::ostream &out) {
     if (options.json)
         PrintJson(out, {{"valid", allValid}, {"documents", results}});
     // The verdicts of the valid documents stay on stdout; each error is one line on stderr.
-    std::cerr << errors;
+    std::cerr << TerminalSafe(errors);
     return allValid ? ExitCode::Success : ExitCode::BadInput;
 }
 

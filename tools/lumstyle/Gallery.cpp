@@ -3,6 +3,7 @@
 #include "tools/lumstyle/Output.h"
 
 #include <lumstylemodel/ColorScience.h>
+#include <lumstylemodel/foundation/XmlText.h>
 
 #include <algorithm>
 #include <cctype>
@@ -47,36 +48,27 @@ constexpr int s_summaryWidth = 2 * s_cellWidth + s_columnGap - 2 * s_panelPaddin
 // Wide enough for text in the badge font (11 px DejaVu Sans averages about 6.1 px a character).
 int BadgeWidth(std::string const &text) { return static_cast<int>(DisplayWidth(text) * 6.1) + 14; }
 
-std::string Escape(std::string const &text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        default:
-            // Control characters are not allowed in XML.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n')
-                escaped += c;
-        }
-    }
-    return escaped;
-}
+// Every text from a document or the catalog reaches the page through the
+// one XML escaping routine of the library.
+std::string Escape(std::string const &text) { return XmlText(text); }
 
 std::string Anchor(std::string const &id) {
-    // Identifiers may hold anything a document gave them; keep the anchor plain.
+    // Identifiers may hold anything a document gave them. Letters, digits, '-'
+    // and '_' stay; every other byte becomes '.' and two hexadecimal digits,
+    // so that two identifiers never share an anchor ("a b" is p-a.20b, "a.b"
+    // is p-a.2Eb).
+    static constexpr char s_hex[] = "0123456789ABCDEF";
     std::string anchor = "p-";
-    for (char c : id)
-        anchor += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '.';
+    for (char c : id) {
+        auto const byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '_') {
+            anchor += c;
+        } else {
+            anchor += '.';
+            anchor += s_hex[byte >> 4];
+            anchor += s_hex[byte & 0xF];
+        }
+    }
     return anchor;
 }
 

@@ -132,4 +132,26 @@ std::string Quoted(std::string_view text) { return Escaped(text, true); }
 
 std::string Printable(std::string_view text) { return Escaped(text, false); }
 
+std::string TerminalSafe(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char const byte = static_cast<unsigned char>(text[i]);
+        char escape[8];
+        if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            safe += escape;
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // A C1 control in UTF-8 (U+009B is a one-character CSI to some terminals).
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[i + 1]));
+            safe += escape;
+            ++i;
+        } else {
+            safe += text[i];
+        }
+    }
+    return safe;
+}
+
 } // namespace lumstyle

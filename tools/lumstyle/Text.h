@@ -44,4 +44,11 @@ std::string Quoted(std::string_view text);
 // for a message that carries names from the input.
 std::string Printable(std::string_view text);
 
+// A message as it may reach a terminal: every control character that could
+// drive the terminal (C0 controls other than line feed and tab, DEL, and the
+// C1 controls U+0080 to U+009F) written visibly as \xHH or \u00HH. Every
+// message on stderr passes through it, since messages quote documents, CSV
+// headers and file names, which may hold anything.
+std::string TerminalSafe(std::string_view text);
+
 } // namespace lumstyle

@@ -44,7 +44,7 @@ themes::ThemeSheet LoadSheetForExport(std::string const &path, PaletteSession &s
         std::string const text = lumstylemodel::io::ReadDocumentFile(path);
         themes::ThemeSheet sheet = themes::LoadThemeSheet(&text, path, &session.GetMutableLookup());
         for (std::string const &note : sheet.notes)
-            std::cerr << "lumstyle export: " << note << "\n";
+            std::cerr << "lumstyle export: " << TerminalSafe(note) << "\n";
         return sheet;
     } catch (lumstylemodel::io::StyleDocumentError const &error) {
         FailBadInput(error.what());
@@ -119,8 +119,9 @@ ExitCode RunExport(ExportOptions const &options, std::ostream &out) {
         FailBadInput(options.sheetFile + ": " + error.what());
     }
     for (themes::NotExported const &rest : exported.notExported)
-        std::cerr << "lumstyle export: not exported: " << rest.what << " (" << RulePlace(loaded, rest.origin)
-                  << "): " << rest.reason << "\n";
+        std::cerr << TerminalSafe("lumstyle export: not exported: " + rest.what + " (" +
+                                  RulePlace(loaded, rest.origin) + "): " + rest.reason)
+                  << "\n";
     if (options.strict && !exported.notExported.empty())
         FailBadInput(std::to_string(exported.notExported.size()) + " rule" +
                      (exported.notExported.size() == 1 ? "" : "s") + " of " + options.sheetFile +
@@ -196,8 +197,9 @@ ExitCode RunImport(ImportOptions const &options, std::ostream &out) {
         FailBadInput(error.what());
     }
     for (themes::NotImported const &rest : imported.notImported)
-        std::cerr << "lumstyle import: not imported: " << options.configFile << "#" << rest.pointer << ": "
-                  << rest.reason << "\n";
+        std::cerr << TerminalSafe("lumstyle import: not imported: " + options.configFile + "#" + rest.pointer + ": " +
+                                  rest.reason)
+                  << "\n";
     if (options.strict && !imported.notImported.empty())
         FailBadInput(std::to_string(imported.notImported.size()) + " key" +
                      (imported.notImported.size() == 1 ? "" : "s") + " of " + options.configFile +

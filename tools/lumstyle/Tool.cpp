@@ -112,10 +112,10 @@ int Tool::Run(int argc, char const *const *argv) {
     try {
         code = action->second(out);
     } catch (ToolError const &error) {
-        std::cerr << prefix << error.what() << '\n';
+        std::cerr << prefix << TerminalSafe(error.what()) << '\n';
         return static_cast<int>(error.GetExitCode());
     } catch (std::exception const &error) {
-        std::cerr << prefix << error.what() << '\n';
+        std::cerr << prefix << TerminalSafe(error.what()) << '\n';
         return static_cast<int>(ExitCode::BadInput);
     }
     std::cout << out.view();

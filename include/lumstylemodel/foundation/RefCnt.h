@@ -36,7 +36,10 @@ public:
             delete this;
         return count;
     }
-    int GetReferenceCount() const { return m_refCount.load(std::memory_order_relaxed); }
+    // Acquires: a caller that sees 1 may write the object in place, so every
+    // access by a holder that has since let go must happen before (the
+    // release half of RemoveReference pairs with this load).
+    int GetReferenceCount() const { return m_refCount.load(std::memory_order_acquire); }
 
 protected:
     virtual ~RefCntObject() = default;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -179,6 +180,35 @@ TEST(GalleryCommandTest, RefusesAnUnknownFormat) {
     RunResult const format = RunTool({"gallery", "--format", "pdf"});
     EXPECT_EQ(format.exitCode, 2);
     EXPECT_NE(format.err.find("--format: pdf not in {html,svg}"), std::string::npos) << format.err;
+}
+
+// Identifiers may hold anything: each card's anchor is its own (ids "a b"
+// and "a.b" once shared one), and characters XML does not allow never reach
+// the page raw.
+TEST(GalleryCommandTest, CustomIdentifiersGetUniqueAnchorsAndWellFormedText) {
+    ScratchFolder folder;
+    std::string const palettes = folder.File("odd.palettes.json");
+    WriteFile(palettes, R"({"format": "lumstylemodel/palettes", "version": 1, "palettes": [
+        {"id": "a b", "colors": ["#112233"]},
+        {"id": "a.b", "colors": ["#445566"]},
+        {"id": "x\uFFFEy\uFFFF<&>\u0001", "colors": ["#778899"]}]})");
+    RunResult const result = RunTool({"gallery", "--palettes", palettes, "--out", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string const &page = result.out;
+    std::regex const anchor("<svg id=\"(p-[^\"]+)\"");
+    std::set<std::string> anchors;
+    std::size_t cards = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), anchor); it != std::sregex_iterator(); ++it) {
+        anchors.insert((*it)[1].str());
+        ++cards;
+    }
+    EXPECT_EQ(anchors.size(), cards) << "every card's anchor is unique";
+    EXPECT_TRUE(anchors.count("p-a.20b"));
+    EXPECT_TRUE(anchors.count("p-a.2Eb"));
+    EXPECT_EQ(page.find("\xEF\xBF\xBE"), std::string::npos) << "U+FFFE";
+    EXPECT_EQ(page.find("\xEF\xBF\xBF"), std::string::npos) << "U+FFFF";
+    EXPECT_EQ(page.find('\x01'), std::string::npos);
+    EXPECT_NE(page.find("x\xEF\xBF\xBDy\xEF\xBF\xBD&lt;&amp;&gt;\xEF\xBF\xBD"), std::string::npos);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 namespace {
 
 using lumstyle::testing::RunOptions;
+using lumstyle::testing::RunResult;
 using lumstyle::testing::RunTool;
 
 std::vector<std::string> const s_commands = {"resolve", "explain", "palettes", "palette", "ramp",
@@ -87,6 +88,36 @@ TEST(ToolTest, ColoursOnlyATerminalWithoutNoColor) {
     }
     // The cases without a terminal have run; say that the others did not.
     LUMSTYLE_SKIP_WITHOUT_TERMINAL();
+}
+
+// Text from the input reaches messages escaped: a key, a CSV header or a
+// file name holding ESC, OSC, BEL or a C1 control cannot drive the terminal.
+TEST(ToolTest, MessagesEscapeTerminalControlsFromTheInput) {
+    lumstyle::testing::ScratchFolder folder;
+    std::string const keyed = folder.File("keyed.json");
+    lumstyle::testing::WriteFile(keyed, "{\"format\": \"lumstylemodel/palettes\", \"version\": 1, \"palettes\": [], "
+                                        "\"\\u001b]0;title\\u0007\\u001b[2J\\u009b31m\": 1}");
+    std::string const csv = folder.File("data.csv");
+    lumstyle::testing::WriteFile(csv, "\x1b[31mred\x07,sales\nA,1\n");
+    struct Case {
+        char const *name;
+        std::vector<std::string> arguments;
+        char const *escaped;
+    } const cases[] = {
+        {"a document key", {"check", keyed}, "\\x1B]0;title\\x07\\x1B[2J\\u009B31m"},
+        {"a CSV header",
+         {"chart", "--data", csv, "--x", "region", "--y", "sales", "--out", folder.File("c.svg")},
+         "\\x1B[31mred\\x07"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult const result = RunTool(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\x07'), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("\xC2\x9B"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.escaped), std::string::npos) << result.err;
+    }
 }
 
 } // namespace
