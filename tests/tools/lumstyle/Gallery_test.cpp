@@ -143,6 +143,7 @@ TEST(GalleryCommandTest, WritesSvgOnRequestOrForAnSvgFile) {
 }
 
 TEST(GalleryCommandTest, WithoutOutWritesADefaultFileAndSaysWhere) {
+    LUMSTYLE_SKIP_WITHOUT_TERMINAL();
     ScratchFolder folder;
     struct Case {
         std::vector<std::string> arguments;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <sstream>
 #include <nlohmann/json.hpp>
 
 namespace {
 
+using lumstyle::testing::CanOpenTerminal;
 using lumstyle::testing::RunOptions;
 using lumstyle::testing::RunResult;
 using lumstyle::testing::RunTool;
@@ -204,8 +206,13 @@ TEST(ExplainCommandTest, FitsTheTerminalAndExplainsItsColumns) {
         {"COLUMNS over the terminal", {.environment = {{"COLUMNS", "100"}}, .terminal = true, .terminalColumns = 60},
          100},
     };
+    bool const terminals = CanOpenTerminal();
     for (Case const &c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.options.terminal && !terminals) {
+            std::cout << "skipped \"" << c.what << "\": no pseudo-terminal can be opened here\n";
+            continue;
+        }
         RunResult const result = RunTool(Arguments("explain", s_regionColor), c.options);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_LE(WidestLine(result.out), c.columns) << result.out;
