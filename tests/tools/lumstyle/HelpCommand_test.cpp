@@ -80,9 +80,11 @@ TEST(HelpCommandTest, EveryExampleWorksAsWrittenFromTheSourceTree) {
     }
     EXPECT_GT(examples.size(), s_commands.size());
     for (std::string const &example : examples) {
-        // Examples that change the shipped files or need programs a machine may lack.
+        // Examples that change the shipped files, need programs a machine may
+        // lack, or start a server that runs until it is stopped (the serve
+        // command's own tests start and stop it).
         if (example.find("--write") != std::string::npos || example.find("| jq") != std::string::npos ||
-            example.find("| man") != std::string::npos)
+            example.find("| man") != std::string::npos || example.starts_with("lumstyle serve"))
             continue;
         SCOPED_TRACE(example);
         std::string const shell = "cd '" + folder.GetPath() + "' && PATH='" + toolFolder + "':\"$PATH\" " + example +
