@@ -419,7 +419,9 @@ private:
             }
             bool placement = false;
             for (auto const &[placementKey, placementValue] : HorizontalYTitle()) {
-                if (key == placementKey && paneAxis == PaneAxis2 && value == placementValue)
+                // The config is read as plain JSON and the keys are kept in order: compare
+                // as one kind of JSON (the mixed comparison is ambiguous in C++20).
+                if (key == placementKey && paneAxis == PaneAxis2 && value == nlohmann::json(placementValue))
                     placement = true;
             }
             if (!placement)
