@@ -313,7 +313,7 @@ TEST(InspectServer, LoadFiftyWatchersWhileEditsArrive) {
     options.heartbeat = std::chrono::milliseconds(50);
     Running running(options);
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    long residentAfterFirstRound = 0;
+    [[maybe_unused]] long residentAfterFirstRound = 0; // read only without sanitizers
     for (int round = 0; round < 2; ++round) {
         std::uint64_t const start = running.session->GetVersion();
         std::uint64_t const target = start + editsPerRound;
