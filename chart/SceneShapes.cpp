@@ -24,6 +24,20 @@ double Side(StyledBox const &box, StyledBox::SideLocation side, bool withMargin)
     return withMargin ? inset + box.GetMargin(side) : inset;
 }
 
+
+Rect Around(double x1, double y1, double x2, double y2, double pad) {
+    return {std::min(x1, x2) - pad, std::min(y1, y2) - pad, std::abs(x2 - x1) + 2 * pad, std::abs(y2 - y1) + 2 * pad};
+}
+
+} // namespace
+
+std::optional<std::pair<double, double>> DashOf(LinePattern pattern, double width) {
+    if (pattern != LinePatternDashed && pattern != LinePatternDotted)
+        return std::nullopt;
+    double const unit = std::max(width, s_minPatternUnit);
+    return std::pair{unit * (pattern == LinePatternDashed ? s_dashWidths : s_dotWidths), unit * s_gapWidths};
+}
+
 LinePattern PatternOfBorder(BorderStyle style) {
     switch (style) {
     case BorderStyleDotted:
@@ -37,12 +51,6 @@ LinePattern PatternOfBorder(BorderStyle style) {
         return LinePatternSolid;
     }
 }
-
-Rect Around(double x1, double y1, double x2, double y2, double pad) {
-    return {std::min(x1, x2) - pad, std::min(y1, y2) - pad, std::abs(x2 - x1) + 2 * pad, std::abs(y2 - y1) + 2 * pad};
-}
-
-} // namespace
 
 Rect Inset(Rect r, double top, double right, double bottom, double left) {
     return {r.x + left, r.y + top, std::max(0.0, r.w - left - right), std::max(0.0, r.h - top - bottom)};
@@ -68,10 +76,9 @@ Paint StrokePaint(ColorObject color, double width, LinePattern pattern) {
     Paint paint;
     paint.stroke = color;
     paint.strokeWidth = width;
-    if (pattern == LinePatternDashed || pattern == LinePatternDotted) {
-        double const unit = std::max(width, s_minPatternUnit);
-        paint.dash = unit * (pattern == LinePatternDashed ? s_dashWidths : s_dotWidths);
-        paint.gap = unit * s_gapWidths;
+    if (auto const dash = DashOf(pattern, width)) {
+        paint.dash = dash->first;
+        paint.gap = dash->second;
     }
     return paint;
 }

@@ -259,32 +259,6 @@ std::string NumberText(double value) {
     return error == std::errc() ? std::string(text, end) : "0";
 }
 
-std::optional<std::pair<double, double>> DashOf(LinePattern pattern, double width) {
-    // The chart's SVG: dashes four widths long, dots one, gaps two; never
-    // shorter than one pixel.
-    constexpr double s_dashWidths = 4;
-    constexpr double s_dotWidths = 1;
-    constexpr double s_gapWidths = 2;
-    if (pattern != LinePatternDashed && pattern != LinePatternDotted)
-        return std::nullopt;
-    double const unit = std::max(width, 1.0);
-    return std::pair{unit * (pattern == LinePatternDashed ? s_dashWidths : s_dotWidths), unit * s_gapWidths};
-}
-
-LinePattern PatternOfBorder(BorderStyle style) {
-    switch (style) {
-    case BorderStyleDotted:
-        return LinePatternDotted;
-    case BorderStyleDashed:
-        return LinePatternDashed;
-    case BorderStyleNone:
-    case BorderStyleHidden:
-        return LinePatternNone;
-    default: // solid, double, groove, ridge, inset, outset: drawn solid
-        return LinePatternSolid;
-    }
-}
-
 bool IsVisible(LineStyle const &line) {
     return line.GetStrokeWidth() > 0 && line.GetLinePattern() != LinePatternNone && line.GetColor().Alpha() != 0;
 }

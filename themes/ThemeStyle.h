@@ -90,10 +90,9 @@ std::vector<NotExported> FindFieldRules(ThemeSource const &source, std::string_v
 std::string HexColor(ColorObject color);
 // The shortest text that reads back to the same double.
 std::string NumberText(double value);
-// The dash and gap of the chart's dashed and dotted lines of this width;
-// none for solid lines.
-std::optional<std::pair<double, double>> DashOf(LinePattern pattern, double width);
-LinePattern PatternOfBorder(BorderStyle style);
+// The chart's own paint rules, so the exports draw what the chart draws.
+using chart::DashOf;
+using chart::PatternOfBorder;
 bool IsVisible(LineStyle const &line);
 
 } // namespace lumstylemodel::themes

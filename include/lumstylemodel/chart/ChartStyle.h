@@ -22,6 +22,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace lumstylemodel::chart {
 
@@ -91,5 +92,12 @@ LUMSTYLEMODEL_CHART_API LineStyle MakeLine(double width, ColorObject color);
 // A plain black-on-white style with every value set, for tests and as the
 // starting point of resolution.
 LUMSTYLEMODEL_CHART_API ChartStyle MakePlainChartStyle();
+
+// How the chart draws a line pattern: the dash (or dot) and gap lengths for
+// a line of the given width, none for solid lines and no line; and the line
+// pattern a box border's style is drawn with. Theme exports use the same
+// rules so other tools draw what the chart draws.
+LUMSTYLEMODEL_CHART_API std::optional<std::pair<double, double>> DashOf(LinePattern pattern, double width);
+LUMSTYLEMODEL_CHART_API LinePattern PatternOfBorder(BorderStyle style);
 
 } // namespace lumstylemodel::chart
