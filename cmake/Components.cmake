@@ -62,6 +62,7 @@ function(lumstylemodel_component name)
     target_link_libraries(${target} PUBLIC ${dependency_target})
   endforeach()
   lumstylemodel_set_warnings(${target})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${LUMSTYLEMODEL_UNITY_BUILD})
   # A product and a sum stay two roundings whatever -march the library is
   # built with: colours and positions must not change with the build flags.
   target_compile_options(${target} PRIVATE -ffp-contract=off)

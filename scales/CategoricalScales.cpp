@@ -9,10 +9,10 @@
 namespace lumstylemodel::scales {
 namespace {
 
-char const s_sourceUnit[] = "main/scales/CategoricalScales";
+char const s_categoricalUnit[] = "main/scales/CategoricalScales";
 
-[[noreturn]] void ThrowLengthMismatch(int line, LumoraError const &error) {
-    ThrowLogicException(s_sourceUnit, line, "keys (or codes) and results differ in length", error);
+[[noreturn]] void ThrowKeyLengthMismatch(int line, LumoraError const &error) {
+    ThrowLogicException(s_categoricalUnit, line, "keys (or codes) and results differ in length", error);
 }
 
 } // namespace
@@ -20,14 +20,14 @@ char const s_sourceUnit[] = "main/scales/CategoricalScales";
 void ResolveKeyColors(PaletteColorEncoding &encoding, std::span<MultiBucket const> keys,
                       std::span<ColorObject> keyColors) {
     if (keys.size() != keyColors.size())
-        ThrowLengthMismatch(23, LumoraError::MakeError(0x7C3E0B91, u"LogicException_InvalidArgument_0x7C3E0B91"));
+        ThrowKeyLengthMismatch(23, LumoraError::MakeError(0x7C3E0B91, u"LogicException_InvalidArgument_0x7C3E0B91"));
     for (std::size_t k = 0; k < keys.size(); ++k)
         keyColors[k] = encoding.GetMapEntry(keys[k]);
 }
 
 void ResolveKeyShapes(ShapeEncoding &encoding, std::span<MultiBucket const> keys, std::span<TString> keyShapes) {
     if (keys.size() != keyShapes.size())
-        ThrowLengthMismatch(30, LumoraError::MakeError(0x1E8D44A6, u"LogicException_InvalidArgument_0x1E8D44A6"));
+        ThrowKeyLengthMismatch(30, LumoraError::MakeError(0x1E8D44A6, u"LogicException_InvalidArgument_0x1E8D44A6"));
     for (std::size_t k = 0; k < keys.size(); ++k)
         keyShapes[k] = encoding.GetMapEntry(keys[k]);
 }
@@ -35,7 +35,7 @@ void ResolveKeyShapes(ShapeEncoding &encoding, std::span<MultiBucket const> keys
 void ResolveKeyShapeIndices(ShapeEncoding &encoding, std::span<MultiBucket const> keys,
                             std::span<TString const> shapeNames, std::span<std::int32_t> keyShapeIndices) {
     if (keys.size() != keyShapeIndices.size())
-        ThrowLengthMismatch(38, LumoraError::MakeError(0x8F2B6D13, u"LogicException_InvalidArgument_0x8F2B6D13"));
+        ThrowKeyLengthMismatch(38, LumoraError::MakeError(0x8F2B6D13, u"LogicException_InvalidArgument_0x8F2B6D13"));
     for (std::size_t k = 0; k < keys.size(); ++k) {
         // HasMapEntry runs GetMapEntry's collation check; the lookup after it
         // finds what GetMapEntry would, without copying the name.
@@ -65,7 +65,7 @@ void CategoricalAreas(CategoricalSizeEncoding const &encoding, std::span<float> 
 void GatherWordsByCode(std::span<std::uint32_t const> table, std::span<std::int32_t const> codes,
                        std::span<std::uint32_t> out, std::uint32_t fallback) {
     if (codes.size() != out.size())
-        ThrowLengthMismatch(68, LumoraError::MakeError(0x46D0F5B8, u"LogicException_InvalidArgument_0x46D0F5B8"));
+        ThrowKeyLengthMismatch(68, LumoraError::MakeError(0x46D0F5B8, u"LogicException_InvalidArgument_0x46D0F5B8"));
     detail::GatherWords(table.data(), table.size(), codes.data(), codes.size(), out.data(), fallback);
 }
 

@@ -10,14 +10,14 @@
 namespace lumstylemodel::scales {
 namespace {
 
-char const s_sourceUnit[] = "main/scales/ColorRamp";
+char const s_colorRampUnit[] = "main/scales/ColorRamp";
 
 // The kernels read ColorObject's bytes (red first) as little-endian words.
 static_assert(std::endian::native == std::endian::little);
 static_assert(sizeof(ColorObject) == 4 && std::is_trivially_copyable_v<ColorObject>);
 
-[[noreturn]] void ThrowLengthMismatch(int line, LumoraError const &error) {
-    ThrowLogicException(s_sourceUnit, line, "positions and colours differ in length", error);
+[[noreturn]] void ThrowColorLengthMismatch(int line, LumoraError const &error) {
+    ThrowLogicException(s_colorRampUnit, line, "positions and colours differ in length", error);
 }
 
 template <class T>
@@ -42,7 +42,7 @@ void ColorWords(LumoraColorPalette const &palette, std::span<T const> positions,
 void ColorsAtPositions(LumoraColorPalette const &palette, std::span<float const> positions,
                        std::span<ColorObject> colors) {
     if (positions.size() != colors.size())
-        ThrowLengthMismatch(43, LumoraError::MakeError(0x9B9B1325, u"LogicException_InvalidArgument_0x9B9B1325"));
+        ThrowColorLengthMismatch(43, LumoraError::MakeError(0x9B9B1325, u"LogicException_InvalidArgument_0x9B9B1325"));
     ColorWords(palette, positions, reinterpret_cast<std::uint32_t *>(colors.data()),
                detail::WordLayout::ColorObjectBytes);
 }
@@ -50,7 +50,7 @@ void ColorsAtPositions(LumoraColorPalette const &palette, std::span<float const>
 void ColorsAtPositions(LumoraColorPalette const &palette, std::span<double const> positions,
                        std::span<ColorObject> colors) {
     if (positions.size() != colors.size())
-        ThrowLengthMismatch(51, LumoraError::MakeError(0xD1A6E55E, u"LogicException_InvalidArgument_0xD1A6E55E"));
+        ThrowColorLengthMismatch(51, LumoraError::MakeError(0xD1A6E55E, u"LogicException_InvalidArgument_0xD1A6E55E"));
     ColorWords(palette, positions, reinterpret_cast<std::uint32_t *>(colors.data()),
                detail::WordLayout::ColorObjectBytes);
 }
@@ -58,14 +58,14 @@ void ColorsAtPositions(LumoraColorPalette const &palette, std::span<double const
 void PackedColorsAtPositions(LumoraColorPalette const &palette, std::span<float const> positions,
                              std::span<std::uint32_t> packedRGBA) {
     if (positions.size() != packedRGBA.size())
-        ThrowLengthMismatch(59, LumoraError::MakeError(0xC55A45F8, u"LogicException_InvalidArgument_0xC55A45F8"));
+        ThrowColorLengthMismatch(59, LumoraError::MakeError(0xC55A45F8, u"LogicException_InvalidArgument_0xC55A45F8"));
     ColorWords(palette, positions, packedRGBA.data(), detail::WordLayout::PackedRGBA);
 }
 
 void PackedColorsAtPositions(LumoraColorPalette const &palette, std::span<double const> positions,
                              std::span<std::uint32_t> packedRGBA) {
     if (positions.size() != packedRGBA.size())
-        ThrowLengthMismatch(66, LumoraError::MakeError(0x566BF9D7, u"LogicException_InvalidArgument_0x566BF9D7"));
+        ThrowColorLengthMismatch(66, LumoraError::MakeError(0x566BF9D7, u"LogicException_InvalidArgument_0x566BF9D7"));
     ColorWords(palette, positions, packedRGBA.data(), detail::WordLayout::PackedRGBA);
 }
 

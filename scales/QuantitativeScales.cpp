@@ -12,7 +12,7 @@
 namespace lumstylemodel::scales {
 namespace {
 
-char const s_sourceUnit[] = "main/scales/QuantitativeScales";
+char const s_quantitativeUnit[] = "main/scales/QuantitativeScales";
 
 constexpr double s_infinity = std::numeric_limits<double>::infinity();
 
@@ -21,7 +21,7 @@ double FixedNumber(DataValue const &value, int line, LumoraError const &error) {
     DataType const type = value.GetDataType();
     double const number = value.GetReal();
     if ((type != DataTypeInteger && type != DataTypeReal) || !std::isfinite(number))
-        ThrowLogicException(s_sourceUnit, line, "a fixed bound of a scale is not a finite number", error);
+        ThrowLogicException(s_quantitativeUnit, line, "a fixed bound of a scale is not a finite number", error);
     return number;
 }
 
@@ -45,7 +45,7 @@ Bounds ResolveBounds(Encoding const &encoding, DataValue const &fixedMin, DataVa
         high =
             FixedNumber(fixedMax, 44, LumoraError::MakeError(0xCF0C26EF, u"LogicException_InvalidArgument_0xCF0C26EF"));
     if (lowFixed && highFixed && low > high)
-        ThrowLogicException(s_sourceUnit, 47, "the fixed minimum of a scale lies above its fixed maximum",
+        ThrowLogicException(s_quantitativeUnit, 47, "the fixed minimum of a scale lies above its fixed maximum",
                             LumoraError::MakeError(0x265BEDA9, u"LogicException_InvalidArgument_0x265BEDA9"));
     if (!data.IsEmpty()) {
         if (!lowFixed)
@@ -73,8 +73,8 @@ detail::PositionMapping SequentialMapping(double low, double high) {
 
 double HalfOver(double width) { return width > 0.0 ? 0.5 / width : s_infinity; }
 
-[[noreturn]] void ThrowLengthMismatch(int line, LumoraError const &error) {
-    ThrowLogicException(s_sourceUnit, line, "values and results differ in length", error);
+[[noreturn]] void ThrowValueLengthMismatch(int line, LumoraError const &error) {
+    ThrowLogicException(s_quantitativeUnit, line, "values and results differ in length", error);
 }
 
 template <class T>
@@ -144,7 +144,7 @@ double QuantitativeColorScale::PositionOf(double value) const { return detail::P
 void QuantitativeColorScale::Apply(LumoraColorPalette const &ramp, std::span<double const> values,
                                    std::span<ColorObject> colors, ColorObject missing) const {
     if (values.size() != colors.size())
-        ThrowLengthMismatch(146, LumoraError::MakeError(0xB7DECC0C, u"LogicException_InvalidArgument_0xB7DECC0C"));
+        ThrowValueLengthMismatch(146, LumoraError::MakeError(0xB7DECC0C, u"LogicException_InvalidArgument_0xB7DECC0C"));
     ApplyColors(m_mapping, ramp, values, reinterpret_cast<std::uint32_t *>(colors.data()),
                 detail::WordLayout::ColorObjectBytes, missing);
 }
@@ -152,7 +152,7 @@ void QuantitativeColorScale::Apply(LumoraColorPalette const &ramp, std::span<dou
 void QuantitativeColorScale::Apply(LumoraColorPalette const &ramp, std::span<float const> values,
                                    std::span<ColorObject> colors, ColorObject missing) const {
     if (values.size() != colors.size())
-        ThrowLengthMismatch(154, LumoraError::MakeError(0xC1D77CFF, u"LogicException_InvalidArgument_0xC1D77CFF"));
+        ThrowValueLengthMismatch(154, LumoraError::MakeError(0xC1D77CFF, u"LogicException_InvalidArgument_0xC1D77CFF"));
     ApplyColors(m_mapping, ramp, values, reinterpret_cast<std::uint32_t *>(colors.data()),
                 detail::WordLayout::ColorObjectBytes, missing);
 }
@@ -160,7 +160,7 @@ void QuantitativeColorScale::Apply(LumoraColorPalette const &ramp, std::span<flo
 void QuantitativeColorScale::ApplyPacked(LumoraColorPalette const &ramp, std::span<double const> values,
                                          std::span<std::uint32_t> packedRGBA, ColorObject missing) const {
     if (values.size() != packedRGBA.size())
-        ThrowLengthMismatch(162, LumoraError::MakeError(0xDD70E34D, u"LogicException_InvalidArgument_0xDD70E34D"));
+        ThrowValueLengthMismatch(162, LumoraError::MakeError(0xDD70E34D, u"LogicException_InvalidArgument_0xDD70E34D"));
     ApplyColors(m_mapping, ramp, values, packedRGBA.data(), detail::WordLayout::PackedRGBA, missing);
 }
 
@@ -186,13 +186,13 @@ float QuantitativeSizeScale::AreaOf(double value) const {
 
 void QuantitativeSizeScale::Apply(std::span<double const> values, std::span<float> areas, float missing) const {
     if (values.size() != areas.size())
-        ThrowLengthMismatch(188, LumoraError::MakeError(0x5E6A0A2E, u"LogicException_InvalidArgument_0x5E6A0A2E"));
+        ThrowValueLengthMismatch(188, LumoraError::MakeError(0x5E6A0A2E, u"LogicException_InvalidArgument_0x5E6A0A2E"));
     detail::MappedSizes(m_mapping, m_ratio, values.data(), values.size(), areas.data(), missing);
 }
 
 void QuantitativeSizeScale::Apply(std::span<float const> values, std::span<float> areas, float missing) const {
     if (values.size() != areas.size())
-        ThrowLengthMismatch(194, LumoraError::MakeError(0x3A1F5C27, u"LogicException_InvalidArgument_0x3A1F5C27"));
+        ThrowValueLengthMismatch(194, LumoraError::MakeError(0x3A1F5C27, u"LogicException_InvalidArgument_0x3A1F5C27"));
     detail::MappedSizes(m_mapping, m_ratio, values.data(), values.size(), areas.data(), missing);
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 using P = chart::ChartProperty;
 
-constexpr double s_opaque = 255;
 constexpr std::string_view s_genericFamilies[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy"};
 
 // matplotlib reads '#' as a comment in a style file: colours go without it.
@@ -269,7 +268,7 @@ private:
         Put("legend.frameon", Bool(border || filled),
             {{Part::Legend, P::Background}, {Part::Legend, P::BorderWidth}, {Part::Legend, P::BorderStyle}});
         Put("legend.facecolor", MplColor(filled ? box.GetFillColor() : ColorObject()), {{Part::Legend, P::Background}});
-        Put("legend.framealpha", NumberText(filled ? box.GetFillColor().Alpha() / s_opaque : 0),
+        Put("legend.framealpha", NumberText(filled ? box.GetFillColor().Alpha() / s_opaqueAlpha : 0),
             {{Part::Legend, P::Background}});
         Put("legend.edgecolor", border ? MplColor(box.GetBorderColor(StyledBox::SideAll)) : "none",
             {{Part::Legend, P::BorderColor}});

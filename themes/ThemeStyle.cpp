@@ -246,7 +246,7 @@ std::vector<NotExported> FindFieldRules(ThemeSource const &source, std::string_v
 
 std::string HexColor(ColorObject color) {
     char text[10];
-    if (color.Alpha() == 255)
+    if (color.Alpha() == s_opaqueAlpha)
         std::snprintf(text, sizeof text, "#%02x%02x%02x", color.Red(), color.Green(), color.Blue());
     else
         std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", color.Red(), color.Green(), color.Blue(), color.Alpha());

@@ -50,6 +50,11 @@ std::string PartSlug(Part part);
 inline constexpr double s_defaultPointArea = 50;
 inline constexpr double s_defaultLineWidth = 2;
 
+// The alpha of an opaque colour, by which opacities in [0, 1] scale.
+inline constexpr double s_opaqueAlpha = 255;
+// Vega-Lite's angle of text that runs upwards.
+inline constexpr double s_vegaLiteVerticalAngle = 270;
+
 struct ThemeStyle {
     chart::ChartStyle chart;
     // The marks: a colour only when a rule gives one (else the category

@@ -10,25 +10,24 @@ namespace lumstylemodel::themes {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Ordered, so the config keeps the order people read it in.
+using ConfigJson = nlohmann::ordered_json;
 using P = chart::ChartProperty;
 
-// Vega-Lite's angle of text that runs upwards.
-constexpr double s_verticalAngle = 270;
-constexpr double s_opaque = 255;
-
 // Whole numbers as integers, so the config reads as people write it.
-Json NumberJson(double value) {
+ConfigJson NumberJson(double value) {
     constexpr double s_largestExactInteger = 9007199254740992.0;
     if (value == std::floor(value) && std::abs(value) < s_largestExactInteger)
         return static_cast<std::int64_t>(value);
     return value;
 }
 
-Json ColorJson(ColorObject color) { return color.Alpha() == 0 ? Json("transparent") : Json(HexColor(color)); }
+ConfigJson ColorJson(ColorObject color) {
+    return color.Alpha() == 0 ? ConfigJson("transparent") : ConfigJson(HexColor(color));
+}
 
-Json DashJson(LinePattern pattern, double width) {
-    Json dash = Json::array();
+ConfigJson DashJson(LinePattern pattern, double width) {
+    ConfigJson dash = ConfigJson::array();
     if (auto const pair = DashOf(pattern, width)) {
         dash.push_back(NumberJson(pair->first));
         dash.push_back(NumberJson(pair->second));
@@ -36,7 +35,9 @@ Json DashJson(LinePattern pattern, double width) {
     return dash;
 }
 
-Json AngleJson(Orientation orientation) { return NumberJson(orientation == OrientationVertical ? s_verticalAngle : 0); }
+ConfigJson AngleJson(Orientation orientation) {
+    return NumberJson(orientation == OrientationVertical ? s_vegaLiteVerticalAngle : 0);
+}
 
 } // namespace
 
@@ -53,7 +54,7 @@ public:
     explicit VegaLiteWriter(ExportWriter &writer) : m_writer(writer), m_style(writer.Style()) {}
 
     std::string Write() {
-        Json config = Json::object();
+        ConfigJson config = ConfigJson::object();
         StyledBox const &view = m_style.chart.view;
         Put(config, "", "background", ColorJson(view.GetHasFill() ? view.GetFillColor() : ColorObject()),
             {{Part::View, P::Background}});
@@ -63,7 +64,7 @@ public:
         config["view"] = Box("view", Part::Pane, "fill", "stroke");
         for (P const property : {P::Padding, P::Margin})
             m_writer.Reason(Part::Pane, property, "Vega-Lite's view has no padding or margin of its own");
-        Json title = Json::object();
+        ConfigJson title = ConfigJson::object();
         Text(title, "title", Part::Title, "", false);
         // The chart sets its title at the start of the line.
         Put(title, "title", "anchor", "start", {});
@@ -74,9 +75,9 @@ public:
         config["axisY"] = Axis(true);
         config["legend"] = Legend();
         Marks(config);
-        Json range = Json::object();
+        ConfigJson range = ConfigJson::object();
         for (ThemePalette const &palette : m_writer.Palettes()) {
-            Json colors = Json::array();
+            ConfigJson colors = ConfigJson::array();
             for (ColorObject const &color : palette.colors)
                 colors.push_back(HexColor(color));
             std::string const role(PaletteRoleWord(palette.role));
@@ -84,13 +85,13 @@ public:
             range[role] = std::move(colors);
         }
         config["range"] = std::move(range);
-        Json document = Json::object();
+        ConfigJson document = ConfigJson::object();
         document["config"] = std::move(config);
         return document.dump(2) + "\n";
     }
 
 private:
-    void Put(Json &group, std::string const &groupName, std::string const &key, Json value,
+    void Put(ConfigJson &group, std::string const &groupName, std::string const &key, ConfigJson value,
              std::initializer_list<std::pair<Part, P>> from) {
         if (value.is_number_float())
             value = NumberJson(value.get<double>());
@@ -101,15 +102,16 @@ private:
     // A box as a fill and a stroke with its width, dash and corners (the
     // view names its colours fill and stroke, the legend fillColor and
     // strokeColor).
-    Json Box(std::string const &name, Part part, char const *fill, char const *stroke) {
+    ConfigJson Box(std::string const &name, Part part, char const *fill, char const *stroke) {
         StyledBox const &box = *BoxOf(m_style, part);
-        Json group = Json::object();
+        ConfigJson group = ConfigJson::object();
         Put(group, name, fill, ColorJson(box.GetHasFill() ? box.GetFillColor() : ColorObject()),
             {{part, P::Background}});
         unsigned const width = box.GetBorderWidth(StyledBox::SideAll);
         LinePattern const pattern = PatternOfBorder(box.GetBorderStyle(StyledBox::SideAll));
         bool const stroked = width > 0 && pattern != LinePatternNone;
-        Put(group, name, stroke, stroked ? ColorJson(box.GetBorderColor(StyledBox::SideAll)) : Json("transparent"),
+        Put(group, name, stroke,
+            stroked ? ColorJson(box.GetBorderColor(StyledBox::SideAll)) : ConfigJson("transparent"),
             {{part, P::BorderColor}, {part, P::BorderWidth}, {part, P::BorderStyle}});
         Put(group, name, "strokeWidth", width, {{part, P::BorderWidth}});
         Put(group, name, "strokeDash", DashJson(pattern, width),
@@ -119,7 +121,7 @@ private:
     }
 
     // keyPrefix "label" gives labelColor, labelFont, ...; "" gives color, font, ...
-    void Text(Json &group, std::string const &name, Part part, std::string const &prefix, bool angle) {
+    void Text(ConfigJson &group, std::string const &name, Part part, std::string const &prefix, bool angle) {
         chart::TextStyle const &text = *TextOf(m_style, part);
         auto const key = [&prefix](std::string word) {
             if (prefix.empty())
@@ -135,23 +137,25 @@ private:
             Put(group, name, key("angle"), AngleJson(text.orientation), {{part, P::TextOrientation}});
     }
 
-    void Line(Json &group, std::string const &name, Part part, std::string const &show, std::string const &prefix) {
+    void Line(ConfigJson &group, std::string const &name, Part part, std::string const &show,
+              std::string const &prefix) {
         LineStyle const &line = *LineOf(m_style, part);
-        Put(group, name, show, IsVisible(line), {{part, P::StrokeWidth}, {part, P::StrokePattern}, {part, P::StrokeColor}});
+        Put(group, name, show, IsVisible(line),
+            {{part, P::StrokeWidth}, {part, P::StrokePattern}, {part, P::StrokeColor}});
         Put(group, name, prefix + "Color", ColorJson(line.GetColor()), {{part, P::StrokeColor}});
         Put(group, name, prefix + "Width", line.GetStrokeWidth(), {{part, P::StrokeWidth}});
         Put(group, name, prefix + "Dash", DashJson(line.GetLinePattern(), line.GetStrokeWidth()),
             {{part, P::StrokePattern}, {part, P::StrokeWidth}});
     }
 
-    Json Axis(bool y) {
+    ConfigJson Axis(bool y) {
         std::string const name = y ? "axisY" : "axisX";
         auto const part = [y](Part xPart) {
             return y ? static_cast<Part>(static_cast<std::size_t>(xPart) + static_cast<std::size_t>(Part::YAxis) -
                                          static_cast<std::size_t>(Part::XAxis))
                      : xPart;
         };
-        Json group = Json::object();
+        ConfigJson group = ConfigJson::object();
         Line(group, name, part(Part::XAxisLine), "domain", "domain");
         Line(group, name, part(Part::XTickMarks), "ticks", "tick");
         Put(group, name, "tickSize", AxisOf(m_style, y).tickLength, {{part(Part::XTickMarks), P::TickLength}});
@@ -169,8 +173,8 @@ private:
         return group;
     }
 
-    Json Legend() {
-        Json group = Box("legend", Part::Legend, "fillColor", "strokeColor");
+    ConfigJson Legend() {
+        ConfigJson group = Box("legend", Part::Legend, "fillColor", "strokeColor");
         StyledBox const &box = *BoxOf(m_style, Part::Legend);
         Put(group, "legend", "padding", box.GetPadding(StyledBox::SideAll), {{Part::Legend, P::Padding}});
         Put(group, "legend", "offset", box.GetMargin(StyledBox::SideAll), {{Part::Legend, P::Margin}});
@@ -181,27 +185,27 @@ private:
         return group;
     }
 
-    void Marks(Json &config) {
+    void Marks(ConfigJson &config) {
         ColorObject const color = m_writer.MarkColor();
-        double const opacity = color.Alpha() / s_opaque;
+        double const opacity = color.Alpha() / s_opaqueAlpha;
         ColorObject const opaque(color.Red(), color.Green(), color.Blue());
-        Json mark = Json::object();
+        ConfigJson mark = ConfigJson::object();
         Put(mark, "mark", "color", HexColor(opaque), {{Part::Marks, P::MarkColor}});
         Put(mark, "mark", "opacity", opacity, {{Part::Marks, P::MarkColor}});
         config["mark"] = std::move(mark);
-        Json point = Json::object();
+        ConfigJson point = ConfigJson::object();
         // Our points are filled circles whose size is their area, as in Vega-Lite.
         Put(point, "point", "filled", true, {});
         Put(point, "point", "size", m_style.pointArea, {{Part::Marks, P::MarkSize}});
         Put(point, "point", "opacity", opacity, {{Part::Marks, P::MarkColor}});
         config["point"] = std::move(point);
-        Json line = Json::object();
+        ConfigJson line = ConfigJson::object();
         Put(line, "line", "strokeWidth", m_style.lineWidth, {{Part::Marks, P::LineSize}});
         Put(line, "line", "strokeCap", "round", {});
         Put(line, "line", "strokeJoin", "round", {});
         config["line"] = std::move(line);
         if (m_style.columnWidth) {
-            Json bar = Json::object();
+            ConfigJson bar = ConfigJson::object();
             Put(bar, "bar", "size", *m_style.columnWidth, {{Part::Marks, P::ColumnWidth}});
             config["bar"] = std::move(bar);
         }

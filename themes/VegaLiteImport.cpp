@@ -23,9 +23,7 @@ namespace {
 using Json = nlohmann::json;
 using P = chart::ChartProperty;
 
-constexpr double s_verticalAngle = 270;
 constexpr double s_verticalAngleNegative = -90;
-constexpr double s_opaque = 255;
 constexpr std::string_view s_layerName = "imported";
 
 // The word tables of the chart's word properties, as style documents name them.
@@ -205,7 +203,7 @@ private:
         double const angle = Number(value, pointer);
         if (angle == 0)
             return OrientationHorizontal;
-        if (angle == s_verticalAngle || angle == s_verticalAngleNegative)
+        if (angle == s_vegaLiteVerticalAngle || angle == s_verticalAngleNegative)
             return OrientationVertical;
         Rest(pointer, "only angles 0 and 270 map one to one onto horizontal and vertical text");
         return std::nullopt;
@@ -508,10 +506,11 @@ private:
             }
         }
         if (color) {
-            int const alpha = static_cast<int>(std::lround(std::clamp(opacity.value_or(1.0), 0.0, 1.0) * s_opaque));
+            int const alpha =
+                static_cast<int>(std::lround(std::clamp(opacity.value_or(1.0), 0.0, 1.0) * s_opaqueAlpha));
             AddColor(marks, P::MarkColor,
                      ColorObject::FromRGBA(color->Red(), color->Green(), color->Blue(),
-                                           color->Alpha() == s_opaque ? alpha : color->Alpha()));
+                                           color->Alpha() == s_opaqueAlpha ? alpha : color->Alpha()));
         } else if (opacity && *opacity != 1) {
             Rest(base + "/mark/opacity", "an opacity maps onto the marks' colour only with mark.color");
         }
