@@ -88,7 +88,7 @@ void ChartStyler::SetLastValue(std::string value) {
         return;
     StyleQueryRecord &record = m_records.back();
     if (!record.rule)
-        value += " (chart default)";
+        value += s_chartDefaultNote;
     else if (record.rule->IsEncoding() && !IsEncodingKind(GetChartPropertyInfo(record.property).kind))
         value += " (chart default; the winning rule is an encoding, not a value)";
     record.value = std::move(value);
@@ -278,14 +278,40 @@ char const *EncodingKindWord(StyleEncodingType type) {
     }
 }
 
+std::string FieldTypeText(FieldType type) {
+    // Read as nominal by the encodings; no example uses it.
+    constexpr FieldType s_fieldTypeOtherCategorical = FieldType(2);
+    if (type == s_fieldTypeQuantitative)
+        return "quantitative";
+    if (type == s_fieldTypeNominal)
+        return "nominal";
+    if (type == s_fieldTypeOtherCategorical)
+        return "categorical";
+    if (type == FieldTypeAny)
+        return "any";
+    return std::to_string(type);
+}
+
+std::string FieldScopeText(StyleFieldScope scope) {
+    switch (scope) {
+    case StyleFieldScopeAny:
+        return "any";
+    case StyleFieldScopeAxis1:
+        return "axis-1";
+    case StyleFieldScopeAxis2:
+        return "axis-2";
+    }
+    return std::to_string(scope);
+}
+
 std::string DescribeQuery(StyleContext const &query) {
     std::string text(StyleElementToWord(query.GetElement()));
     for (FieldName const &field : query.GetFieldNames())
         text += " " + field.GetFullValue().ToUtf8();
     if (query.GetFieldScope() != StyleFieldScopeAny)
-        text += " scope " + std::to_string(query.GetFieldScope());
+        text += " scope " + FieldScopeText(query.GetFieldScope());
     if (query.GetFieldType() != FieldTypeAny)
-        text += " type " + std::to_string(query.GetFieldType());
+        text += " type " + FieldTypeText(query.GetFieldType());
     if (query.IsIDSpecific())
         text += " id " + query.GetID().ToUtf8();
     if (query.IsClassSpecific())

@@ -205,10 +205,23 @@ TEST_F(ChartStylerTest, ExplanationsPlaceTheWinner) {
 TEST(ChartStyler, DescribesQueries) {
     StyleContext query(StyleElementTickLabel, ChartFieldName("sales"), s_fieldTypeQuantitative);
     query.SetFieldAxis(PaneAxis2);
-    EXPECT_EQ(DescribeQuery(query), "tick-label [sales] scope 1 type 0");
+    EXPECT_EQ(DescribeQuery(query), "tick-label [sales] scope axis-2 type quantitative");
     StyleContext legend(StyleElementLegendBody);
     legend.SetIDAsLegendType(LegendType::Color);
     EXPECT_EQ(DescribeQuery(legend), "legend-body id legend-color");
+}
+
+// Text names the field types and scopes; a number without a name stays a number.
+TEST(ChartStyler, NamesFieldTypesAndScopes) {
+    struct TypeCase {
+        std::int32_t number;
+        char const *text;
+    };
+    for (TypeCase const &c : {TypeCase{0, "quantitative"}, TypeCase{1, "nominal"}, TypeCase{2, "categorical"},
+                              TypeCase{3, "any"}, TypeCase{7, "7"}, TypeCase{-1, "-1"}})
+        EXPECT_EQ(FieldTypeText(FieldType(c.number)), c.text) << c.number;
+    for (TypeCase const &c : {TypeCase{0, "any"}, TypeCase{1, "axis-2"}, TypeCase{2, "axis-1"}, TypeCase{9, "9"}})
+        EXPECT_EQ(FieldScopeText(StyleFieldScope(c.number)), c.text) << c.number;
 }
 
 } // namespace

@@ -101,10 +101,14 @@ def main():
         # Wide enough that no cell wraps.
         code, stdout, stderr = run(tool, *line, "--explain", columns=400)
         expect(code == 0, stderr)
-        expect(light + "#/layers/0/rules/" in stdout, "rules are named by their JSON pointer")
-        expect("(chart default)" in stdout, "values without a rule are marked")
+        expect(stdout.count(light) == 1 and light + ': layers 0 "theme" (level 0)' in stdout,
+               "the sheet's path is named once, with its layers")
+        expect("background     /layers/0/rules/3, beat 1 at sheet-order  #FFFFFF" in stdout,
+               "rules are named by their JSON pointer")
+        expect("border-width   chart default" in stdout, "properties without a rule are marked")
         expect("palette-color encoding" in stdout, "the colour encoding is named")
-        expect("mark [region] type 1" in stdout, "the marks' query names the colour field")
+        expect("mark [region] type nominal" in stdout, "the marks' query names the colour field and its type")
+        expect("scope axis-1 type quantitative" in stdout, "field scopes and types are named, not numbered")
     elif case == "verbose_timings":
         code, _, stderr = run(tool, *line, "--verbose", "--timings", "--out", str(out))
         expect(code == 0, stderr)

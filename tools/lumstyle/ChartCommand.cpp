@@ -32,6 +32,8 @@ using namespace lumstylemodel::chart;
 // The sides --width and --height accept, pixels.
 constexpr double s_smallestChartSide = 100;
 constexpr double s_largestChartSide = 20000;
+// Marks the rules of the built-in default sheet in --explain.
+constexpr std::string_view s_defaultRulePrefix = "default:";
 
 struct ChartOptions {
     std::string dataFile;
@@ -84,13 +86,35 @@ void PrintProperties(std::ostream &out) {
     table.Print(out);
 }
 
+// The documents of the sheet's layers once, so that each row names its rule
+// by its JSON pointer alone: "examples/charts/light.styles.json: layers 0
+// "theme" (level 0), 1 "workbook" (level 1)".
+void PrintLayers(std::ostream &out, ChartSheet const &loaded) {
+    std::size_t layer = 0;
+    while (layer < loaded.layerDocuments.size()) {
+        std::string const &document = loaded.layerDocuments[layer];
+        bool const isDefault = document == s_defaultSheetName;
+        std::string text = isDefault ? "The built-in default sheet (its pointers start with \"" +
+                                           std::string(s_defaultRulePrefix) + "\"): layers "
+                                     : TerminalSafe(document) + ": layers ";
+        for (std::size_t local = 0; layer < loaded.layerDocuments.size() && loaded.layerDocuments[layer] == document;
+             ++layer, ++local) {
+            text += (local == 0 ? "" : ", ") + std::to_string(local) + " " +
+                    Quoted(loaded.sheet->GetLayerName(layer).ToUtf8()) + " (level " +
+                    std::to_string(loaded.sheet->GetLayerLevel(layer)) + ")";
+        }
+        PrintWrapped(out, text + ".");
+    }
+}
+
 void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &records, ChartSheet const &loaded) {
-    // The records are grouped by part and query, so the rows keep to the
-    // terminal's width.
-    PrintWrapped(out, "Each part of the chart, its query, and for each property the rule that answered it: its "
-                      "document and JSON pointer, layer and level, and how many other applying rules it beat (with "
-                      "the step that decided against the best of them); \"none\" when the chart's own fallback "
-                      "applies.");
+    // The records are grouped by part and query, and the documents are named
+    // once above them, so the rows keep to the terminal's width.
+    PrintWrapped(out, "Each part of the chart, its query, and for each property the rule that answered it (its JSON "
+                      "pointer in the document), how many other applying rules it beat (with the step that decided "
+                      "against the best of them), and the value; \"chart default\" when no rule applies and the "
+                      "chart's own value is used.");
+    PrintLayers(out, loaded);
     std::string group;
     TextTable table;
     for (StyleQueryRecord const &record : records) {
@@ -103,18 +127,25 @@ void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &re
             PrintWrapped(out, heading);
             group = heading;
         }
-        std::string rule = "none";
+        std::string rule = "chart default";
+        std::string value = record.value;
+        if (value.ends_with(s_chartDefaultNote))
+            value.resize(value.size() - s_chartDefaultNote.size());
         if (record.position) {
             StyleRulePosition const &at = *record.position;
-            rule = loaded.DescribeRule(at.layer, at.rule) + " (" + loaded.sheet->GetLayerName(at.layer).ToUtf8() +
-                   " " + std::to_string(loaded.sheet->GetLayerLevel(at.layer)) + ")";
+            bool const isDefault =
+                at.layer < loaded.layerDocuments.size() && loaded.layerDocuments[at.layer] == s_defaultSheetName;
+            rule = (isDefault ? std::string(s_defaultRulePrefix) : std::string()) +
+                   (at.layer < loaded.rulePointers.size() && at.rule < loaded.rulePointers[at.layer].size()
+                        ? loaded.rulePointers[at.layer][at.rule]
+                        : "?");
             if (record.candidates > 1) {
                 rule += ", beat " + std::to_string(record.candidates - 1);
                 if (record.runnerUpLostAt)
                     rule += std::string(" at ") + StyleExplain::GetWord(*record.runnerUpLostAt);
             }
         }
-        table.AddRow({std::string(GetChartPropertyInfo(record.property).word), rule, record.value});
+        table.AddRow({std::string(GetChartPropertyInfo(record.property).word), rule, value});
     }
     table.Print(out, "  ");
 }

@@ -6,6 +6,7 @@
 #include "tools/lumstyle/StyleQueries.h"
 #include "tools/lumstyle/Text.h"
 
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -83,13 +84,21 @@ ExitCode RunResolve(Tool const &tool, ResolveOptions const &options, std::ostrea
         }
         results.push_back(std::move(result));
     }
-    if (options.json)
+    std::string const nothingFound = allFound || queries.size() != 1
+                                         ? std::string()
+                                         : "no rule of property " +
+                                               queries.front().json.at("property").get<std::string>() +
+                                               " applies to " + DescribeSelector(queries.front().json);
+    if (options.json) {
+        // A script reads the answer ("winner": null) whatever was found.
         PrintJson(out, options.query.queryFile.empty() ? results.front() : nlohmann::json{{"results", results}});
-    else
+        if (!nothingFound.empty())
+            std::cerr << "lumstyle resolve: " << TerminalSafe(nothingFound) << '\n';
+    } else {
+        if (!nothingFound.empty())
+            FailNothingFound(nothingFound);
         out << text;
-    if (!allFound && queries.size() == 1)
-        FailNothingFound("no rule of property " + queries.front().json.at("property").get<std::string>() +
-                         " applies to " + DescribeSelector(queries.front().json));
+    }
     return allFound ? ExitCode::Success : ExitCode::NothingFound;
 }
 

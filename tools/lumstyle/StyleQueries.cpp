@@ -6,6 +6,7 @@
 #include "tools/lumstyle/Tool.h"
 
 #include <lumstylemodel/StyleElements.h>
+#include <lumstylemodel/chart/ChartStyler.h>
 
 #include <optional>
 #include <set>
@@ -340,7 +341,11 @@ std::string DescribeSelector(nlohmann::json const &rule) {
             for (auto const &field : value)
                 fields += (fields.empty() ? "" : " ") + field.get<std::string>();
             add("fields " + fields);
-        } else
+        } else if (key == "fieldType" && value.is_number_integer())
+            add("field type " + lumstylemodel::chart::FieldTypeText(static_cast<FieldType>(value.get<int>())));
+        else if (key == "fieldScope" && value.is_number_integer())
+            add("scope " + lumstylemodel::chart::FieldScopeText(static_cast<StyleFieldScope>(value.get<int>())));
+        else
             add(key + " " + (value.is_string() ? value.get<std::string>() : value.dump()));
     }
     if (rule.value("important", false))

@@ -69,9 +69,10 @@ struct Query {
 // place.
 std::vector<Query> BuildQueries(QueryOptions const &options, LoadedSheet const &sheet);
 
-// "mark · fields [Region] · field type 1"
+// "mark, fields [Region], field type nominal · property color"
 std::string DescribeQuery(Query const &query);
-// The rule's selector as short text ("mark, fields [Region]"), and its value
+// The rule's selector as short text ("mark, fields [Region], field type
+// nominal": field types and scopes by name, other numbers as written), and its value
 // ("color #1F4E79", "encoding palette-color {...}").
 std::string DescribeSelector(nlohmann::json const &rule);
 std::string DescribeValue(nlohmann::json const &rule);

@@ -54,6 +54,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumstylemodel::chart {
@@ -84,6 +85,9 @@ struct LUMSTYLEMODEL_CHART_API MarkRules {
     RefCntPtr<Attribute const> width;     // bars: with the x field
 };
 
+// Ends the value of a query record that no rule answered.
+inline constexpr std::string_view s_chartDefaultNote = " (chart default)";
+
 struct LUMSTYLEMODEL_CHART_API StyleQueryRecord {
     std::string part;
     StyleContext query;
@@ -96,7 +100,7 @@ struct LUMSTYLEMODEL_CHART_API StyleQueryRecord {
     std::optional<StyleRulePosition> position;
     std::size_t candidates = 0;
     std::optional<CascadeComparisonStep> runnerUpLostAt;
-    // The value the chart used, as text; "(chart default)" is appended when
+    // The value the chart used, as text; s_chartDefaultNote is appended when
     // no rule gave it.
     std::string value;
 };
@@ -136,8 +140,15 @@ private:
     bool m_lastRecorded = false;
 };
 
-// A selector as text: "tick-label [sales] scope 1 type 0 id legend-color".
+// A selector as text: "tick-label [sales] scope axis-2 type quantitative",
+// "legend-body id legend-color".
 LUMSTYLEMODEL_CHART_API std::string DescribeQuery(StyleContext const &query);
+// Field types and scopes in text people read; documents and JSON keep the
+// numbers. "quantitative", "nominal", "categorical" (2, which the encodings
+// read as nominal), "any"; any other number as itself.
+LUMSTYLEMODEL_CHART_API std::string FieldTypeText(FieldType type);
+// "any", "axis-1" (scope 2), "axis-2" (scope 1); any other number as itself.
+LUMSTYLEMODEL_CHART_API std::string FieldScopeText(StyleFieldScope scope);
 // "palette-color encoding", ...: the words style documents use for the kinds.
 LUMSTYLEMODEL_CHART_API char const *EncodingKindWord(StyleEncodingType type);
 

@@ -39,7 +39,7 @@ json RunJson(std::vector<std::string> arguments) {
 TEST(ResolveCommandTest, GivesTheWinningRuleAndItsValue) {
     RunResult const result = RunTool(Arguments("resolve", s_regionColor), {.environment = {{"COLUMNS", "250"}}});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "mark, fields [Region], fieldType 1 \u00B7 property color");
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "mark, fields [Region], field type nominal \u00B7 property color");
     EXPECT_NE(result.out.find("  rule      /layers/1/rules/0 in layer \"workbook\" (level 1)\n"), std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("  value     encoding palette-color {\"basePalette\":\"brand-categorical\""),
@@ -81,10 +81,21 @@ TEST(ResolveCommandTest, NamesPropertiesByTheSheetsNamesOrNumbers) {
 }
 
 TEST(ResolveCommandTest, NothingAppliesExitsWithOne) {
-    RunResult const result = RunTool(Arguments("resolve", {"--element", "detached", "--property", "color"}));
+    std::vector<std::string> const query = {"--element", "detached", "--property", "color"};
+    RunResult const result = RunTool(Arguments("resolve", query));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "lumstyle resolve: no rule of property color applies to detached\n");
+
+    // A script still gets an answer to read: the query and no winner.
+    std::vector<std::string> arguments = Arguments("resolve", query);
+    arguments.push_back("--json");
+    RunResult const answer = RunTool(arguments);
+    EXPECT_EQ(answer.exitCode, 1);
+    ASSERT_FALSE(answer.out.empty()) << answer.err;
+    EXPECT_EQ(json::parse(answer.out),
+              json({{"query", {{"element", "detached"}, {"property", "color"}}}, {"winner", nullptr}}));
+    EXPECT_EQ(answer.err, result.err);
 }
 
 TEST(ResolveCommandTest, AnswersEveryQueryOfAQueryFile) {
