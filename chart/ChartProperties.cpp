@@ -37,6 +37,8 @@ constexpr std::array<ChartPropertyInfo, s_chartPropertyCount> s_properties{{
     {P::ColumnWidth, "column-width", StyleAttribute(132), Kind::WidthEncoding,
      "width of bars, pixels, per column or for all"},
     {P::AxisTicks, "axis-ticks", StyleAttribute(140), Kind::AxisEncoding, "range, ticks and grid of an axis"},
+    {P::DomainPadding, "domain-padding", StyleAttribute(141), Kind::Number,
+     "space between the pane and the outermost values of a number or date axis, pixels, beyond the marks' own reach"},
 }};
 
 constexpr bool TableFollowsEnumeration() {

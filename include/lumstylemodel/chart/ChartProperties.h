@@ -71,8 +71,9 @@ enum class ChartProperty : std::uint8_t {
     LineSize,
     ColumnWidth,
     AxisTicks,
+    DomainPadding,
 };
-inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::AxisTicks) + 1;
+inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::DomainPadding) + 1;
 
 enum class PropertyKind : std::uint8_t {
     Color,
