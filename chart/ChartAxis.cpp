@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lumstylemodel::chart {
 
 namespace {
+
+constexpr double s_largestValue = std::numeric_limits<double>::max();
 
 // Every k-th label, so that labels along a horizontal axis do not touch.
 std::size_t LabelStride(Axis const &x, double plotWidth) {
@@ -66,7 +69,9 @@ void Axis::Thin(double minPixels) {
     labels = std::move(keptLabels);
 }
 
-Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget) {
+Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget,
+              double margin) {
+    Interval const values = data; // before zero is taken in
     Axis axis;
     axis.column = &column;
     axis.style = &style;
@@ -107,29 +112,34 @@ Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool 
         if (axis.domain.Span() == 0)
             axis.domain = {axis.domain.min - 1, axis.domain.max + 1};
     }
+    // Ticks stay within the domain before the margin: no tick past the data's sign.
+    Interval const tickDomain = axis.domain;
+    if (margin > 0 && !settings.fixedRange)
+        axis.domain = {std::min(axis.domain.min, std::max(values.min - margin, -s_largestValue)),
+                       std::max(axis.domain.max, std::min(values.max + margin, s_largestValue))};
     DateTicks::Unit unit = DateTicks::Unit::Day;
     double step = 0;
-    if (settings.majorSpacing && CountTicksBySpacing(axis.domain, *settings.majorSpacing) > s_maxTicks) {
+    if (settings.majorSpacing && CountTicksBySpacing(tickDomain, *settings.majorSpacing) > s_maxTicks) {
         axis.notes.push_back("the " + column.name + " axis's tick spacing " +
                              FormatTickNumber(*settings.majorSpacing, *settings.majorSpacing) + " gives more than " +
-                             std::to_string(s_maxTicks) + " ticks from " + Describe(axis.domain, dates) +
+                             std::to_string(s_maxTicks) + " ticks from " + Describe(tickDomain, dates) +
                              "; automatic ticks are drawn instead");
     } else if (settings.majorSpacing) {
         axis.fixedSpacing = settings.majorSpacing;
     }
     if (axis.fixedSpacing) {
-        axis.ticks = TicksBySpacing(axis.domain, settings.majorOrigin, *axis.fixedSpacing);
+        axis.ticks = TicksBySpacing(tickDomain, settings.majorOrigin, *axis.fixedSpacing);
         step = *axis.fixedSpacing;
     } else if (dates) {
-        DateTicks dateTicks = MakeDateTicks(axis.domain, tickTarget);
+        DateTicks dateTicks = MakeDateTicks(tickDomain, tickTarget);
         axis.ticks = std::move(dateTicks.values);
         unit = dateTicks.unit;
     } else {
-        axis.ticks = NiceTicks(axis.domain, tickTarget);
-        step = NiceStepOver(axis.domain, tickTarget);
+        axis.ticks = NiceTicks(tickDomain, tickTarget);
+        step = NiceStepOver(tickDomain, tickTarget);
     }
-    if (settings.minorSpacing && CountTicksBySpacing(axis.domain, *settings.minorSpacing) <= s_maxTicks)
-        axis.minorTicks = TicksBySpacing(axis.domain, settings.minorOrigin, *settings.minorSpacing);
+    if (settings.minorSpacing && CountTicksBySpacing(tickDomain, *settings.minorSpacing) <= s_maxTicks)
+        axis.minorTicks = TicksBySpacing(tickDomain, settings.minorOrigin, *settings.minorSpacing);
     else if (settings.minorSpacing)
         axis.notes.push_back("the " + column.name + " axis's minor tick spacing " +
                              FormatTickNumber(*settings.minorSpacing, *settings.minorSpacing) + " gives more than " +

@@ -52,7 +52,14 @@ struct Axis {
     double Pixel(double value) const {
         return categorical ? band.GetCenter(static_cast<std::size_t>(value)) : linear(value);
     }
-    void SetRange(Interval range) {
+    // The pixels the axis spans; a number or date axis keeps `padding`
+    // pixels at either end free (at most a quarter of the span each).
+    void SetRange(Interval range, double padding = 0) {
+        if (!categorical && padding > 0) {
+            double const direction = range.max >= range.min ? 1 : -1;
+            double const inset = std::min(padding, std::abs(range.Span()) / 4) * direction;
+            range = {range.min + inset, range.max - inset};
+        }
         if (style->ticks.reverse)
             std::swap(range.min, range.max);
         if (categorical)
@@ -81,12 +88,16 @@ struct Axis {
 // The axis of a column over the data's interval. A number axis takes in zero
 // when the settings say so (always for the heights of bars) and widens to
 // nice values, or to whole spacings when the settings fix one; a date axis
-// spans the data; a fixed range replaces either. Tick values come from the
+// spans the data; a fixed range replaces either. An automatic domain then
+// reaches `margin` beyond the data at either end (half a bar on a number
+// or date x axis of bars), without rounding that margin to nice values: a
+// bar chart of ages 0 to 90 runs from -2.5 to 100, not from -20. Tick values come from the
 // settings' spacing and origin, else nice numbers or dates for about
 // `tickTarget` ticks. A date axis covers at most the dates of
 // ClampToDateLimits, and a fixed spacing that would give more than s_maxTicks
 // ticks gives way to nice ticks; both are stated in the axis's notes.
-Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget);
+Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget,
+              double margin = 0);
 // The smallest and largest values of a number or date column; {0, 0} when it has none.
 Interval Extent(Column const &column);
 // Half the smallest distance between two distinct values of a number or date

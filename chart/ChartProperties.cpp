@@ -43,6 +43,8 @@ constexpr std::array<ChartPropertyInfo, s_chartPropertyCount> s_properties{{
     {P::MarkStrokeWidth, "mark-stroke-width", StyleAttribute(135), Kind::Number,
      "outline width of point and bar marks, pixels; 0 draws none"},
     {P::AxisTicks, "axis-ticks", StyleAttribute(140), Kind::AxisEncoding, "range, ticks and grid of an axis"},
+    {P::DomainPadding, "domain-padding", StyleAttribute(141), Kind::Number,
+     "space between the pane and the outermost values of a number or date axis, pixels, beyond the marks' own reach"},
 }};
 
 constexpr bool TableFollowsEnumeration() {

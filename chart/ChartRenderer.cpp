@@ -189,6 +189,23 @@ void PaintMarks(MarkColumns &marks, MarkStyle const &look) {
         color = WithOpacity(color, opacity);
 }
 
+// How far a mark reaches beyond its position: the largest point's radius,
+// half the widest line; bars are placed by their own extent.
+double MarkReach(ChartInput const &in) {
+    double largest = 0;
+    for (double const size : in.sizes)
+        largest = std::isfinite(size) ? std::max(largest, size) : largest;
+    switch (in.mark) {
+    case MarkKind::Point:
+        return std::sqrt(largest / std::numbers::pi);
+    case MarkKind::Line:
+        return largest / 2;
+    case MarkKind::Bar:
+        break;
+    }
+    return 0;
+}
+
 // The styled parts whose queries decide the marks (ChartStyler::ResolveMarkRules).
 std::vector<std::string> MarkParts(ChartInput const &in) {
     std::vector<std::string> parts{"marks"};
@@ -274,12 +291,9 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     // The axes first: their labels decide how much room the pane leaves.
     int const xTarget = std::clamp(static_cast<int>(content.w / s_pixelsPerXTick), 2, s_maxTickCount);
     int const yTarget = std::clamp(static_cast<int>(content.h / s_pixelsPerYTick), 2, s_maxTickCount);
-    Interval xData = Extent(*in.x);
-    if (in.mark == MarkKind::Bar && in.x->type != ColumnType::Text) { // room for half a bar at either end
-        double const half = SmallestHalfGap(*in.x);
-        xData = {std::max(xData.min - half, -s_largest), std::min(xData.max + half, s_largest)};
-    }
-    Axis x = MakeAxis(*in.x, style.x, xData, false, xTarget);
+    // Bars on a number or date axis: room for half a bar at either end.
+    double const xMargin = in.mark == MarkKind::Bar && in.x->type != ColumnType::Text ? SmallestHalfGap(*in.x) : 0;
+    Axis x = MakeAxis(*in.x, style.x, Extent(*in.x), false, xTarget, xMargin);
     Stacks stacks;
     if (in.mark == MarkKind::Bar)
         stacks = StackBars(in, x);
@@ -314,8 +328,11 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     }
     Rect const pane = WithoutMargin(Inset(content, top, right, axisDepth(x, true), axisDepth(y, false)), style.pane);
     Rect const plot = Content(pane, style.pane);
-    x.SetRange({plot.x, plot.Right()});
-    y.SetRange({plot.Bottom(), plot.y});
+    // Points and lines reach beyond their centres; bars stand on the pane's
+    // edge, so their height axis keeps no padding.
+    double const reach = MarkReach(in);
+    x.SetRange({plot.x, plot.Right()}, reach + style.x.domainPadding);
+    y.SetRange({plot.Bottom(), plot.y}, in.mark == MarkKind::Bar ? 0 : reach + style.y.domainPadding);
     x.Thin(style.x.tickLabel.orientation == OrientationVertical ? style.x.tickLabel.fontSize * 1.8
                                                                : x.MaxLabelWidth() + 2 * s_gap);
     y.Thin(style.y.tickLabel.orientation == OrientationVertical ? y.MaxLabelWidth() + 2 * s_gap

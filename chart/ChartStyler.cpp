@@ -171,6 +171,9 @@ void ChartStyler::ReadAxis(std::string const &name, Column const &column, PaneAx
     axis.ticks = ReadAxisTicks(encoding);
     SetLastValue(encoding ? "axis encoding" : settings ? "automatic (the winning rule is no axis encoding)"
                                                       : "automatic");
+    if (Format const *rule = AskFormat(name + " axis", AxisQuery(StyleElementAxis, column, paneAxis), P::DomainPadding))
+        axis.domainPadding = std::max(0.0f, rule->GetFloat());
+    SetLastValue(NumberText(axis.domainPadding));
     ReadLine(name + " axis line", AxisQuery(StyleElementAxisLine, column, paneAxis), axis.line);
     StyleContext const tickMarks = AxisQuery(StyleElementTickMark, column, paneAxis);
     ReadLine(name + " tick marks", tickMarks, axis.tickMark);

@@ -21,6 +21,7 @@ bool IsLength(P property) {
     case P::LineSize:
     case P::ColumnWidth:
     case P::MarkStrokeWidth:
+    case P::DomainPadding:
         return true;
     default:
         return false;

@@ -172,6 +172,8 @@ private:
         m_writer.Reason(labels, P::TextOrientation, "matplotlib styles do not turn tick labels");
         m_writer.Reason(y ? Part::YAxis : Part::XAxis, P::AxisTicks,
                         "an axis's range and tick spacing belong to each plot, not to a style");
+        m_writer.Reason(y ? Part::YAxis : Part::XAxis, P::DomainPadding,
+                        "matplotlib's axes margins are shares of the data's span, not pixels");
         m_writer.Reason(y ? Part::YAxisTitle : Part::XAxisTitle, P::Text, "an axis title's text belongs to each plot");
     }
 

@@ -142,6 +142,8 @@ public:
                                        ? dynamic_cast<AxisTickMarkSpaceEncoding_OrSomething const *>(settings.get())
                                        : nullptr)
             ticks = chart::ReadAxisTicks(encoding);
+        if (Format const *rule = AskFormat(AxisPart(Part::XAxis, y), query(StyleElementAxis), P::DomainPadding))
+            axis.domainPadding = std::max(0.0f, rule->GetFloat());
         ReadLine(AxisPart(Part::XAxisLine, y), query(StyleElementAxisLine), axis.line);
         StyleContext const tickMarks = query(StyleElementTickMark);
         ReadLine(AxisPart(Part::XTickMarks, y), tickMarks, axis.tickMark);
@@ -399,6 +401,8 @@ std::optional<ThemeValue> ValueOf(ThemeStyle const &style, Part part, chart::Cha
             break;
         }
     }
+    if ((part == Part::XAxis || part == Part::YAxis) && property == P::DomainPadding)
+        return AxisOf(style, part == Part::YAxis).domainPadding;
     if (part == Part::Marks) {
         switch (property) {
         case P::MarkColor:

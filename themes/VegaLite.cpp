@@ -74,6 +74,7 @@ public:
         config["title"] = std::move(title);
         config["axisX"] = Axis(false);
         config["axisY"] = Axis(true);
+        config["scale"] = std::move(m_scale);
         config["legend"] = Legend();
         Marks(config);
         Json range = Json::object();
@@ -165,6 +166,16 @@ private:
                 Put(group, name, key, value, {{part(Part::XAxisTitle), P::TextOrientation}});
         }
         Line(group, name, part(Part::XGridLines), "grid", "grid");
+        if (!y) {
+            // One padding for every continuous scale: the x axis's; a y axis
+            // that differs is listed as not exported.
+            Json scale = Json::object();
+            double const padding = m_style.chart.x.domainPadding;
+            Put(scale, "scale", "continuousPadding", padding, {{Part::XAxis, P::DomainPadding}});
+            m_writer.Shared(Part::YAxis, P::DomainPadding, NumberText(m_style.chart.y.domainPadding),
+                            NumberText(padding), "scale.continuousPadding");
+            m_scale = std::move(scale);
+        }
         m_writer.Reason(part(Part::XAxis), P::AxisTicks,
                         "an axis's range and tick spacing belong to each chart's scale, not to a theme");
         m_writer.Reason(part(Part::XAxisTitle), P::Text, "an axis title's text belongs to each chart");
@@ -231,6 +242,7 @@ private:
 
     ExportWriter &m_writer;
     ThemeStyle const &m_style;
+    Json m_scale = Json::object();
 };
 
 } // namespace

@@ -682,6 +682,18 @@ private:
         }
     }
 
+    // The padding of continuous scales is the axes' domain padding.
+    void ImportScale(Json const &scale, std::string const &pointer) {
+        Group(scale, pointer);
+        for (auto const &[key, value] : scale.items()) {
+            std::string const at = pointer + "/" + Escape(key);
+            if (key == "continuousPadding")
+                AddNumber(StyleContext(StyleElementAxis), P::DomainPadding, Number(value, at));
+            else
+                Unknown(at, "the scales");
+        }
+    }
+
     // ---- the whole ----
 
     void ImportConfig(Json const &config, std::string const &base) {
@@ -710,6 +722,8 @@ private:
                 ImportLegend(value, at);
             } else if (key == "range") {
                 ImportRange(value, at);
+            } else if (key == "scale") {
+                ImportScale(value, at);
             } else if (key != "mark" && key != "point" && key != "line" && key != "bar") {
                 Rest(at, "no part of the chart answers to Vega-Lite's " + key);
             }

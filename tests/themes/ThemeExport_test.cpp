@@ -29,7 +29,7 @@ std::string const s_properties = R"("properties": {
     "font-weight": {"number": 123, "words": "font-weight"},
     "text-orientation": {"number": 124, "words": "orientation"}, "text": 125,
     "mark-color": 130, "mark-size": 131, "line-size": 146, "column-width": 132, "axis-ticks": 140,
-    "mark-opacity": 133, "mark-stroke-color": 134, "mark-stroke-width": 135})";
+    "mark-opacity": 133, "mark-stroke-color": 134, "mark-stroke-width": 135, "domain-padding": 141})";
 
 std::string Sheet(std::string const &rules, std::string const &palettes = "") {
     return R"({"format": "lumstylemodel/style-sheet", "version": 1, )" + s_properties +
@@ -211,6 +211,24 @@ TEST_F(ThemeExportTest, NotExportedRulesPerTarget) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(whats, expected) << ExportTargetWord(c.target);
     }
+}
+
+// The axes' padding: Vega-Lite's one continuous-scale padding takes the x
+// axis's and lists a y axis that differs; matplotlib's margins are shares,
+// not pixels; CSS keeps both.
+TEST_F(ThemeExportTest, DomainPaddingPerTarget) {
+    std::string const sheet = Sheet(R"(
+        {"element": "axis", "fieldScope": 2, "property": "domain-padding", "int": 10},
+        {"element": "axis", "fieldScope": 1, "property": "domain-padding", "int": 4})");
+    EXPECT_EQ(Config(sheet).at("scale").at("continuousPadding"), 10);
+    EXPECT_THAT(NotExportedWhats(Export(sheet, ExportTarget::VegaLite)),
+                testing::ElementsAre("y axis domain-padding 4"));
+    EXPECT_THAT(NotExportedWhats(Export(sheet, ExportTarget::Matplotlib)),
+                testing::UnorderedElementsAre("x axis domain-padding", "y axis domain-padding"));
+    ThemeExport const css = Export(sheet, ExportTarget::Css);
+    EXPECT_THAT(css.text, HasSubstr("--lum-x-axis-domain-padding: 10px;"));
+    EXPECT_THAT(css.text, HasSubstr("--lum-y-axis-domain-padding: 4px;"));
+    EXPECT_TRUE(NotExportedWhats(css).empty());
 }
 
 // matplotlib has one colour for every spine: a second, different one is

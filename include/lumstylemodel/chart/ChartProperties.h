@@ -77,8 +77,9 @@ enum class ChartProperty : std::uint8_t {
     MarkStrokeColor,
     MarkStrokeWidth,
     AxisTicks,
+    DomainPadding,
 };
-inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::AxisTicks) + 1;
+inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::DomainPadding) + 1;
 
 enum class PropertyKind : std::uint8_t {
     Color,

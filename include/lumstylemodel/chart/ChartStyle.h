@@ -66,6 +66,10 @@ struct LUMSTYLEMODEL_CHART_API AxisStyle {
     // empty text hides the title.
     std::optional<std::string> titleText;
     AxisTicks ticks;
+    // Pixels between the pane's inner edge and the domain's ends, on top of
+    // the reach of the marks (a point's radius, half a line's width), so
+    // that no mark is clipped at the edge. Number and date axes only.
+    double domainPadding = 0;
 };
 
 // The marks' own look beside their colour and size (the mark-opacity and
