@@ -4,6 +4,7 @@
 #include "chart/ChartLegend.h"
 #include "chart/SceneShapes.h"
 
+#include <lumstylemodel/chart/MarkDensity.h>
 #include <lumstylemodel/chart/Renderers.h>
 #include <lumstylemodel/chart/Scene.h>
 
@@ -163,6 +164,29 @@ void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis c
         break;
     }
     }
+}
+
+ColorObject WithOpacity(ColorObject color, double opacity) {
+    return ColorObject::FromRGBA(color.Red(), color.Green(), color.Blue(),
+                                 static_cast<unsigned char>(std::lround(color.Alpha() * opacity)));
+}
+
+// The marks' opacity and outline: the sheet's, or for points without an
+// opacity rule the one their number calls for (MarkDensity.h). The opacity
+// goes into each fill and stroke, so every renderer draws it alike.
+void PaintMarks(MarkColumns &marks, MarkStyle const &look) {
+    double const opacity =
+        look.opacity.value_or(marks.kind == MarkKind::Point ? PointDensityOf(marks.row.size()).opacity : 1.0);
+    if (marks.kind != MarkKind::Line && look.strokeWidth > 0) {
+        marks.paint.stroke = WithOpacity(look.strokeColor, opacity);
+        marks.paint.strokeWidth = look.strokeWidth;
+    }
+    if (opacity >= 1)
+        return;
+    for (ColorObject &fill : marks.fill)
+        fill = WithOpacity(fill, opacity);
+    for (ColorObject &color : marks.seriesColor)
+        color = WithOpacity(color, opacity);
 }
 
 // How far a mark reaches beyond its position: the largest point's radius,
@@ -337,6 +361,7 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     for (std::size_t row = 0; row < in.rowCount; ++row)
         scene.rowsWithoutPosition += x.IsMissing(row) || y.IsMissing(row) ? 1 : 0;
     LayOutMarks(scene.marks, in, x, y, stacks, plot.w);
+    PaintMarks(scene.marks, style.marks);
     scene.marks.parts = MarkParts(in);
     build.SetGroup("", "marks");
     build.MarksHere();

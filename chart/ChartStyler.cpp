@@ -9,6 +9,8 @@
 #include <lumstylemodel/StyleElements.h>
 #include <lumstylemodel/StylesEnumEncoding.h>
 
+#include <algorithm>
+
 namespace lumstylemodel::chart {
 
 namespace {
@@ -185,6 +187,21 @@ void ChartStyler::ReadAxis(std::string const &name, Column const &column, PaneAx
     ReadLine(name + " grid lines", AxisQuery(StyleElementGridline, column, paneAxis), axis.gridline);
 }
 
+void ChartStyler::ReadMarkLook(MarkKind mark, MarkStyle &look) {
+    StyleContext const marks(StyleElementMark);
+    if (Format const *rule = AskFormat("marks", marks, P::MarkOpacity))
+        look.opacity = std::clamp(static_cast<double>(rule->GetFloat()), 0.0, 1.0);
+    SetLastValue(look.opacity               ? NumberText(*look.opacity)
+                 : mark == MarkKind::Point ? "by the number of points"
+                                           : "1");
+    if (Format const *rule = AskFormat("marks", marks, P::MarkStrokeColor))
+        look.strokeColor = rule->GetColor();
+    SetLastValue(look.strokeColor.Alpha() == 0 ? "none" : ColorText(look.strokeColor));
+    if (Format const *rule = AskFormat("marks", marks, P::MarkStrokeWidth))
+        look.strokeWidth = std::max(0.0f, rule->GetFloat());
+    SetLastValue(NumberText(look.strokeWidth));
+}
+
 ChartStyle ChartStyler::ResolveStyle(ChartFields const &fields) {
     ChartStyle style = MakePlainChartStyle();
     ReadBox("view", StyleContext(StyleElementView), style.view);
@@ -200,6 +217,7 @@ ChartStyle ChartStyler::ResolveStyle(ChartFields const &fields) {
         ReadText("legend title", legend, style.legendTitle);
         ReadText("legend entries", LegendQuery(StyleElementLegendBody, fields.color), style.legendEntry);
     }
+    ReadMarkLook(fields.mark, style.marks);
     if (fields.size && fields.mark == MarkKind::Point) {
         StyleContext const legend = LegendQuery(StyleElementLegend, fields.size, LegendType::Size);
         ReadBox("size legend", legend, style.sizeLegend);
@@ -243,7 +261,8 @@ MarkRules ChartStyler::ResolveMarkRules(ChartFields const &fields) {
         ForFieldOnly(rules.color, "the theme's default palette");
     }
     ChartProperty const size = fields.mark == MarkKind::Line ? P::LineSize : P::MarkSize;
-    rules.baseSize = AskMarks("marks", marks, size, "the chart's default size");
+    rules.baseSize = AskMarks("marks", marks, size,
+                              fields.mark == MarkKind::Point ? "by the number of points" : "the chart's default size");
     if (fields.size) {
         rules.size =
             AskMarks("marks by " + fields.size->name, MarkFieldQuery(fields.size), size, "one size");

@@ -166,6 +166,12 @@ public:
             m_style.lineWidth = std::max(0.0f, rule->GetFloat());
         if (Format const *rule = AskFormat(Part::Marks, marks, P::ColumnWidth))
             m_style.columnWidth = std::max(0.0f, rule->GetFloat());
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkOpacity))
+            m_style.markOpacity = std::clamp(static_cast<double>(rule->GetFloat()), 0.0, 1.0);
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkStrokeColor))
+            m_style.markStrokeColor = rule->GetColor();
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkStrokeWidth))
+            m_style.markStrokeWidth = std::max(0.0f, rule->GetFloat());
     }
 
 private:
@@ -411,6 +417,14 @@ std::optional<ThemeValue> ValueOf(ThemeStyle const &style, Part part, chart::Cha
             if (style.columnWidth)
                 return *style.columnWidth;
             break;
+        case P::MarkOpacity:
+            if (style.markOpacity)
+                return *style.markOpacity;
+            break;
+        case P::MarkStrokeColor:
+            return style.markStrokeColor;
+        case P::MarkStrokeWidth:
+            return style.markStrokeWidth;
         default:
             break;
         }

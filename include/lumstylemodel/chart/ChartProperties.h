@@ -70,6 +70,12 @@ enum class ChartProperty : std::uint8_t {
     MarkSize,
     LineSize,
     ColumnWidth,
+    // The look of point and bar marks (opacity also of lines), when a rule
+    // sets it; without one the chart adapts it to the number of marks
+    // (MarkDensity.h).
+    MarkOpacity,
+    MarkStrokeColor,
+    MarkStrokeWidth,
     AxisTicks,
     DomainPadding,
 };
