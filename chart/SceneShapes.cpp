@@ -191,8 +191,9 @@ void SceneBuilder::Text(double x, double y, std::string_view text, TextStyle con
     SceneItem &item = Add(ItemShape::Text, role);
     item.x = x;
     item.y = y;
-    item.text = {std::string(text), style.fontFamily, style.fontSize, style.weight == FontWeightBold, anchor,
-                 style.orientation == OrientationVertical};
+    // The font list names the fonts whose widths the layout measures with.
+    item.text = {std::string(text), WithMeasuredFamilies(style.fontFamily), style.fontSize,
+                 style.weight == FontWeightBold, anchor, style.orientation == OrientationVertical};
     item.paint.fill = style.color;
     // Along the text from the anchor, across it from the ascent to the descent.
     double const length = TextWidth(text, style);
