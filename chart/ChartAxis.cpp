@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace lumstylemodel::chart {
 
@@ -12,6 +13,8 @@ constexpr double s_largestValue = std::numeric_limits<double>::max();
 
 // Every k-th label, so that labels along a horizontal axis do not touch.
 std::size_t LabelStride(Axis const &x, double plotWidth) {
+    if (x.categorical)
+        return x.labelStride;
     if (x.labels.size() < 2 || x.style->tickLabel.orientation == OrientationVertical)
         return 1;
     double const room = plotWidth / static_cast<double>(x.labels.size());
@@ -31,6 +34,90 @@ std::string Describe(Interval interval, bool dates) {
 }
 
 } // namespace
+
+std::string ShortenText(std::string_view text, double fontSize, double widest) {
+    static constexpr std::string_view s_ellipsis = "\u2026";
+    // Whole UTF-8 characters only: cut before a continuation byte never.
+    std::size_t end = text.size();
+    while (end > 0) {
+        do
+            --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        std::string candidate = std::string(text.substr(0, end)) + std::string(s_ellipsis);
+        if (EstimateTextWidth(candidate, fontSize) <= widest)
+            return candidate;
+    }
+    return std::string(s_ellipsis);
+}
+
+double Axis::TurnedDepth(double angle) const {
+    double const radians = angle * std::numbers::pi / 180;
+    double const fontSize = style->tickLabel.fontSize;
+    return MaxLabelWidth() * std::sin(radians) + fontSize * std::cos(radians);
+}
+
+void ChooseCategoryLabelAngle(Axis &axis, double length, double height) {
+    if (!axis.categorical || axis.categories.empty())
+        return;
+    TextStyle const &label = axis.style->tickLabel;
+    double const step = length / static_cast<double>(axis.categories.size());
+    double const line = LineHeight(label);
+    if (label.orientation == OrientationVertical)
+        axis.labelAngle = s_uprightDegrees;
+    else if (axis.MaxLabelWidth() + s_gap <= step)
+        axis.labelAngle = 0;
+    else if (step >= line * std::numbers::sqrt2 && axis.TurnedDepth(s_slantDegrees) <= s_maxLabelDepthShare * height)
+        axis.labelAngle = s_slantDegrees;
+    else
+        axis.labelAngle = s_uprightDegrees;
+    if (axis.labelAngle == 0)
+        return;
+    // Turned labels take at most their share of the height: longer ones are
+    // shortened, with an ellipsis, and the notes say how many.
+    double const radians = axis.labelAngle * std::numbers::pi / 180;
+    double const widest = (s_maxLabelDepthShare * height - label.fontSize * std::cos(radians)) / std::sin(radians);
+    std::size_t shortened = 0;
+    for (std::string &text : axis.labels) {
+        if (EstimateTextWidth(text, label.fontSize) <= widest)
+            continue;
+        text = ShortenText(text, label.fontSize, widest);
+        ++shortened;
+    }
+    if (shortened > 0)
+        axis.notes.push_back("the " + axis.column->name + " axis shortens " + std::to_string(shortened) + " of its " +
+                             std::to_string(axis.labels.size()) + " category labels to fit the chart's height");
+}
+
+void ThinCategoryLabels(Axis &axis, bool horizontal, double length) {
+    axis.labelStride = 1;
+    std::size_t const count = axis.categories.size();
+    if (!axis.categorical || count < 2)
+        return;
+    double const step = length / static_cast<double>(count);
+    // Labels across the axis need a line each; level ones along the x axis
+    // were turned when they did not fit.
+    TextStyle const &label = axis.style->tickLabel;
+    double needed = LineHeight(label);
+    if (horizontal && axis.labelAngle == s_slantDegrees)
+        needed *= std::numbers::sqrt2;
+    else if (!horizontal && label.orientation == OrientationVertical) // upright along the y axis
+        needed = axis.MaxLabelWidth() + s_gap;
+    if (!horizontal || axis.labelAngle != 0) {
+        if (step >= needed)
+            return;
+        // Compared as doubles: a step of almost nothing must not overflow.
+        double const stride = step > 0 ? std::ceil(needed / step) : static_cast<double>(count);
+        axis.labelStride = stride < static_cast<double>(count) ? static_cast<std::size_t>(stride) : count;
+    }
+    if (axis.labelStride > 1) {
+        std::size_t const shown = (count + axis.labelStride - 1) / axis.labelStride;
+        axis.notes.push_back("the " + axis.column->name + " axis shows " + std::to_string(shown) + " of its " +
+                             std::to_string(count) + " category labels (every " + std::to_string(axis.labelStride) +
+                             (axis.labelStride == 2 ? "nd" : axis.labelStride == 3 ? "rd" : "th") +
+                             "): the others do not fit " +
+                             (horizontal ? "even upright" : "one line apart") + "; a larger chart shows them all");
+    }
+}
 
 void Axis::Thin(double minPixels) {
     if (categorical || !fixedSpacing || ticks.size() < 2)
@@ -193,7 +280,7 @@ void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane,
                 build.Line(edge, p, edge + half, p, style.tickMark, "minor-tick-mark");
         }
     }
-    std::size_t const stride = horizontal ? LabelStride(axis, plot.w) : 1;
+    std::size_t const stride = horizontal ? LabelStride(axis, plot.w) : axis.categorical ? axis.labelStride : 1;
     TextStyle const &label = style.tickLabel;
     bool const turned = label.orientation == OrientationVertical;
     for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
@@ -209,7 +296,16 @@ void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane,
             continue;
         build.SetPart(name + " tick labels");
         double const away = tick + s_gap / 2;
-        if (horizontal && turned)
+        if (horizontal && axis.categorical && axis.labelAngle != 0) {
+            // Ending at the tick, the glyphs' middle on it.
+            double const radians = axis.labelAngle * std::numbers::pi / 180;
+            double const centre = label.fontSize * 0.35;
+            build.TurnedText(p + centre * std::sin(radians), edge + away + centre * std::cos(radians), axis.labels[i],
+                             label, TextAnchor::End, "tick-label", axis.labelAngle);
+        } else if (horizontal && axis.categorical)
+            build.TurnedText(p, edge + away + label.fontSize * 0.8, axis.labels[i], label, TextAnchor::Middle,
+                             "tick-label", 0);
+        else if (horizontal && turned)
             build.Text(p + label.fontSize * 0.35, edge + away, axis.labels[i], label, TextAnchor::End, "tick-label");
         else if (horizontal)
             build.Text(p, edge + away + label.fontSize * 0.8, axis.labels[i], label, TextAnchor::Middle, "tick-label");

@@ -320,9 +320,17 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     };
     double const top = std::max(style.y.tickLabel.fontSize / 2,
                                 style.y.title.orientation == OrientationVertical ? 0 : LineHeight(style.y.title) + s_gap);
+    // Category labels along x turn when they do not fit their bands level:
+    // the pane's width (which the x axis's labels do not change) decides.
+    if (x.categorical) {
+        Rect const level = Content(WithoutMargin(Inset(content, top, 0, 0, axisDepth(y, false)), style.pane), style.pane);
+        ChooseCategoryLabelAngle(x, level.w, content.h);
+        scene.notes.insert(scene.notes.end(), x.notes.begin(), x.notes.end());
+        x.notes.clear();
+    }
     // Room on the right for half of the last label, less what its band leaves.
     double right = 0;
-    if (style.x.tickLabel.orientation != OrientationVertical) {
+    if (style.x.tickLabel.orientation != OrientationVertical && x.labelAngle == 0) {
         double const bandHalf = x.categorical ? content.w / (2.0 * std::max<std::size_t>(x.categories.size(), 1)) : 0;
         right = std::max(0.0, x.MaxLabelWidth() / 2 - bandHalf);
     }
@@ -333,6 +341,12 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     double const reach = MarkReach(in);
     x.SetRange({plot.x, plot.Right()}, reach + style.x.domainPadding);
     y.SetRange({plot.Bottom(), plot.y}, in.mark == MarkKind::Bar ? 0 : reach + style.y.domainPadding);
+    ThinCategoryLabels(x, true, plot.w);
+    ThinCategoryLabels(y, false, plot.h);
+    for (Axis const *axis : {&x, &y}) {
+        if (axis->labelStride > 1)
+            scene.notes.push_back(axis->notes.back());
+    }
     x.Thin(style.x.tickLabel.orientation == OrientationVertical ? style.x.tickLabel.fontSize * 1.8
                                                                : x.MaxLabelWidth() + 2 * s_gap);
     y.Thin(style.y.tickLabel.orientation == OrientationVertical ? y.MaxLabelWidth() + 2 * s_gap

@@ -105,8 +105,8 @@ void DrawText(cairo_t *cairo, SceneItem const &item) {
                                                              : -extents.x_advance;
     cairo_save(cairo);
     cairo_translate(cairo, item.x, item.y);
-    if (text.vertical)
-        cairo_rotate(cairo, -std::numbers::pi / 2);
+    if (text.angle != 0)
+        cairo_rotate(cairo, -text.angle * std::numbers::pi / 180);
     cairo_move_to(cairo, shift, 0);
     SetColor(cairo, item.paint.fill);
     cairo_show_text(cairo, text.content.c_str());

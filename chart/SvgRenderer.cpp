@@ -93,9 +93,10 @@ void WriteItem(SvgWriter &svg, SceneItem const &item, std::size_t index) {
         svg.Attribute("y", item.y);
         if (item.text.anchor != TextAnchor::Start)
             svg.Attribute("text-anchor", AnchorWord(item.text.anchor));
-        if (item.text.vertical)
-            svg.Attribute("transform", "rotate(-90 " + SvgWriter::FormatNumber(item.x) + " " +
-                                           SvgWriter::FormatNumber(item.y) + ")");
+        if (item.text.angle != 0)
+            svg.Attribute("transform", "rotate(" + SvgWriter::FormatNumber(-item.text.angle) + " " +
+                                           SvgWriter::FormatNumber(item.x) + " " + SvgWriter::FormatNumber(item.y) +
+                                           ")");
         svg.Attribute("font-family", item.text.fontFamily);
         svg.Attribute("font-size", item.text.fontSize);
         if (item.text.bold)

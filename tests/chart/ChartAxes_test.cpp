@@ -165,5 +165,82 @@ TEST_F(ChartAxesTest, BarsStartAtZeroAndKeepTheDataSign) {
     }
 }
 
+// A CSV of `count` categories named `prefix` and a number, with a value each.
+std::string Categories(std::size_t count, std::string const &prefix) {
+    std::string csv = "name,value\n";
+    for (std::size_t i = 0; i < count; ++i)
+        csv += prefix + " " + std::to_string(i + 1) + "," + std::to_string(i % 7 + 1) + "\n";
+    return csv;
+}
+
+// Category labels turn before they thin, and thinning is never silent.
+TEST_F(ChartAxesTest, CategoryLabelsTurnThenThinWithANote) {
+    struct Case {
+        char const *name;
+        std::size_t count;
+        char const *prefix;
+        bool alongY;          // the categories on the y axis (points)
+        char const *rotation; // the labels' transform starts so; "" for level labels
+        std::size_t shown;
+    };
+    Case const cases[] = {
+        {"few short labels stay level", 4, "Item", false, "", 4},
+        {"long labels that fit slanted", 7, "chevrolet chevelle", false, "rotate(-45 ", 7},
+        {"many labels turn upright", 30, "chevrolet chevelle", false, "rotate(-90 ", 30},
+        {"too many for upright labels thin out", 311, "car", false, "rotate(-90 ", 0},
+        {"the y axis thins level labels", 100, "row", true, "", 0},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest request = c.alongY ? Request(MarkKind::Point, "value", "name") : Request(MarkKind::Bar, "name", "value");
+        Draw(Categories(c.count, c.prefix), request);
+        std::string const axis = c.alongY ? "y" : "x";
+        pugi::xpath_node_set const labels =
+            Select(("//g[@class='axis " + axis + "']/text[@class='tick-label']").c_str());
+        ASSERT_GT(labels.size(), 0u);
+        for (pugi::xpath_node const &label : labels)
+            EXPECT_TRUE(std::string(label.node().attribute("transform").value()).starts_with(c.rotation));
+        bool const thinned = c.shown == 0;
+        std::vector<std::string> const &notes = m_result.notes;
+        bool const noted = std::any_of(notes.begin(), notes.end(), [&](std::string const &note) {
+            return note.find("category labels (every") != std::string::npos;
+        });
+        EXPECT_EQ(noted, thinned);
+        if (!thinned) {
+            EXPECT_EQ(labels.size(), c.shown);
+            continue;
+        }
+        // Every k-th from the first, the same k throughout, and the note names the count shown.
+        ASSERT_GT(labels.size(), 1u);
+        std::string const first = labels[0].node().text().as_string();
+        std::string const second = labels[1].node().text().as_string();
+        EXPECT_EQ(first, std::string(c.prefix) + " 1");
+        std::size_t const stride = std::stoul(second.substr(second.rfind(' ') + 1)) - 1;
+        EXPECT_GT(stride, 1u);
+        EXPECT_EQ(labels.size(), (c.count + stride - 1) / stride);
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](std::string const &note) {
+            return note.find("shows " + std::to_string(labels.size()) + " of its " + std::to_string(c.count)) !=
+                   std::string::npos;
+        }));
+    }
+}
+
+// Turned labels longer than their share of the height end in an ellipsis.
+TEST_F(ChartAxesTest, LongTurnedLabelsAreShortenedWithANote) {
+    std::string csv = "name,value\n";
+    for (int i = 0; i < 20; ++i)
+        csv += std::string(i == 3 ? 120 : 8, static_cast<char>('a' + i)) + ",1\n";
+    Draw(csv, Request(MarkKind::Bar, "name", "value"));
+    std::vector<std::string> const labels = Texts("//g[@class='axis x']/text[@class='tick-label']");
+    ASSERT_EQ(labels.size(), 20u);
+    EXPECT_EQ(labels[0], "aaaaaaaa");
+    EXPECT_TRUE(labels[3].starts_with("dddd"));
+    EXPECT_TRUE(labels[3].ends_with("\u2026"));
+    EXPECT_LT(labels[3].size(), 100u);
+    EXPECT_NE(std::find(m_result.notes.begin(), m_result.notes.end(),
+                        "the name axis shortens 1 of its 20 category labels to fit the chart's height"),
+              m_result.notes.end());
+}
+
 } // namespace
 } // namespace lumstylemodel::chart
