@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config ccache
-  libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev libcli11-dev
+  libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
   libpugixml-dev libcairo2-dev
