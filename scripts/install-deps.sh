@@ -9,6 +9,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
   libpugixml-dev libcairo2-dev
+  # The chart's PNG text: fontconfig picks the font, and Liberation Sans has
+  # the widths the layout measures with.
+  libfontconfig-dev fonts-liberation
   # The theme tests render exported themes with matplotlib (and with Vega, below).
   python3-matplotlib
   # The Python package (python/): its build, its tests and their peers.
