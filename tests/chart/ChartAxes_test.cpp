@@ -67,7 +67,12 @@ TEST_F(ChartAxesTest, NoMarkIsClippedAtThePaneEdge) {
         char const *name;
         char const *csv;
         ChartRequest request;
+        std::string const *sheet = nullptr;
     };
+    std::string const outlined = R"({"format": "lumstylemodel/style-sheet", "version": 1,
+        "properties": {"mark-stroke-width": 135},
+        "layers": [{"name": "outlined", "level": 0, "rules": [
+          {"element": "mark", "property": "mark-stroke-width", "int": 8}]}]})";
     char const *const dated = "day,v,w\n2020-01-01,0,1\n2020-03-15,50,1\n2020-06-30,100,400\n";
     char const *const numbers = "a,b,w\n0,0,1\n40,17,9\n100,100,5000\n";
     ChartRequest thickLines = Request(MarkKind::Line, "a", "b");
@@ -76,16 +81,17 @@ TEST_F(ChartAxesTest, NoMarkIsClippedAtThePaneEdge) {
         {"points sized by a field", numbers, Request(MarkKind::Point, "a", "b", "w")},
         {"dates sized by a field", dated, Request(MarkKind::Point, "day", "v", "w")},
         {"lines", numbers, thickLines},
+        {"thick outlines", numbers, Request(MarkKind::Point, "a", "b", "w"), &outlined},
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.name);
-        Draw(c.csv, c.request);
+        Draw(c.csv, c.request, c.sheet);
         std::vector<double> const pane = Pane();
         Scene const &scene = m_result.scene;
         ASSERT_GT(scene.marks.row.size(), 0u);
         for (std::size_t i = 0; i < scene.marks.row.size(); ++i) {
             double const reach = c.request.mark == MarkKind::Point
-                                     ? scene.marks.w[i]
+                                     ? scene.marks.w[i] + scene.marks.paint.strokeWidth / 2
                                      : scene.marks.seriesWidth.front() / 2;
             // The pane comes from the SVG, whose numbers have two decimals.
             EXPECT_GE(scene.marks.x[i] - reach, pane[0] - s_svgRounding) << i;
@@ -98,7 +104,7 @@ TEST_F(ChartAxesTest, NoMarkIsClippedAtThePaneEdge) {
         for (pugi::xpath_node const &circle : Select("//defs/circle"))
             radii[std::string("#") + circle.node().attribute("id").value()] = circle.node().attribute("r").as_double();
         for (pugi::xpath_node const &use : Select("//g[@class='marks']/use")) {
-            double const r = radii.at(use.node().attribute("href").value());
+            double const r = radii.at(use.node().attribute("href").value()) + scene.marks.paint.strokeWidth / 2;
             double const x = use.node().attribute("x").as_double(), y = use.node().attribute("y").as_double();
             EXPECT_TRUE(x - r >= pane[0] - s_svgRounding && x + r <= pane[2] + s_svgRounding &&
                         y - r >= pane[1] - s_svgRounding && y + r <= pane[3] + s_svgRounding)
