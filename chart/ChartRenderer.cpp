@@ -300,6 +300,11 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
         stacks = StackBars(in, x);
     Axis y = MakeAxis(*in.y, style.y, in.mark == MarkKind::Bar ? stacks.extent : Extent(*in.y),
                       in.mark == MarkKind::Bar, yTarget);
+    // Date labels take their year (or day) on a second line along a level x
+    // axis, and on the same line elsewhere.
+    if (style.x.tickLabel.orientation == OrientationVertical)
+        x.JoinContexts();
+    y.JoinContexts();
     {
         std::vector<std::string> &notes = scene.notes;
         notes.insert(notes.end(), x.notes.begin(), x.notes.end());

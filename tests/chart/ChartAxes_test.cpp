@@ -3,6 +3,7 @@
 // that turn before they thin, and date axes in nice units of any length.
 #include <lumstylemodel/chart/Chart.h>
 #include <lumstylemodel/chart/ChartSheet.h>
+#include <lumstylemodel/chart/Scales.h>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -246,6 +247,79 @@ TEST_F(ChartAxesTest, LongTurnedLabelsAreShortenedWithANote) {
     EXPECT_NE(std::find(m_result.notes.begin(), m_result.notes.end(),
                         "the name axis shortens 1 of its 20 category labels to fit the chart's height"),
               m_result.notes.end());
+}
+
+// Date axes of any length pick a nice unit, label their ticks in it, and
+// always show the year: in the labels, or under the first tick and at each
+// new year (or day, for times).
+TEST_F(ChartAxesTest, DateAxesPickNiceUnitsAndAlwaysShowTheYear) {
+    using Unit = DateTicks::Unit;
+    struct Case {
+        char const *name;
+        char const *first;
+        char const *last;
+        Unit unit;
+        int step;
+        char const *year;             // must appear among the axis's texts
+        std::size_t fewestLabels;
+        char const *firstLabel;
+    };
+    Case const cases[] = {
+        {"90 seconds", "2024-03-15T10:00:00", "2024-03-15T10:01:30", Unit::Second, 15, "Mar 15 2024", 5, "10:00:00"},
+        {"48 hours", "2024-03-15 00:00", "2024-03-17 00:00", Unit::Hour, 12, "Mar 16 2024", 4, "00:00"},
+        {"one month", "2012-07-01", "2012-07-31", Unit::Week, 1, "2012", 4, "Jul 2"},
+        {"two years", "2012-01-01", "2013-12-31", Unit::Month, 6, "2013", 4, "Jan"},
+        {"sixty years", "1950-01-01", "2010-01-01", Unit::Year, 10, "1950", 5, "1950"},
+        {"every year a chart shows", "-9999-01-01", "9999-12-31", Unit::Year, 5000, "-5000", 3, "-5000"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool const limits = c.first[0] == '-'; // years a CSV cannot write: day numbers
+        double const first = limits ? static_cast<double>(DaysFromCivil(s_earliestDateYear, 1, 1)) : *ParseDate(c.first);
+        double const last = limits ? static_cast<double>(DaysFromCivil(s_latestDateYear, 12, 31)) : *ParseDate(c.last);
+        DateTicks const ticks = MakeDateTicks({first, last}, 5);
+        EXPECT_EQ(ticks.unit, c.unit);
+        EXPECT_EQ(ticks.step, c.step);
+        for (double const tick : ticks.values)
+            EXPECT_TRUE(tick >= first - 1e-9 && tick <= last + 1e-9);
+
+        DateLabels const named = LabelDateTicks(ticks.values, ticks.unit);
+        if (limits) {
+            EXPECT_GE(named.labels.size(), c.fewestLabels);
+            EXPECT_EQ(named.labels.front(), c.firstLabel);
+            continue;
+        }
+        Draw(std::string("when,v\n") + c.first + ",1\n" + c.last + ",2\n", Request(MarkKind::Point, "when", "v"));
+        std::vector<std::string> const labels = Texts("//g[@class='axis x']/text[@class='tick-label']");
+        std::vector<std::string> const contexts = Texts("//g[@class='axis x']/text[@class='tick-label-context']");
+        EXPECT_GE(labels.size(), c.fewestLabels);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front(), c.firstLabel);
+        std::vector<std::string> texts = labels;
+        texts.insert(texts.end(), contexts.begin(), contexts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.year), texts.end());
+        // Contexts stand under the labels, below them on the page.
+        if (!contexts.empty()) {
+            double const labelY = Select("//g[@class='axis x']/text[@class='tick-label']")[0].node().attribute("y").as_double();
+            double const contextY =
+                Select("//g[@class='axis x']/text[@class='tick-label-context']")[0].node().attribute("y").as_double();
+            EXPECT_GT(contextY, labelY);
+        }
+    }
+}
+
+// The context of a label hidden by thinning moves to the next label shown,
+// so a year is never lost with its tick.
+TEST(DateLabels, ContextsMarkEachNewDayOrYear) {
+    double const start = *ParseDate("2012-11-01");
+    DateTicks const months = MakeDateTicks({start, *ParseDate("2013-04-01")}, 6);
+    ASSERT_EQ(months.unit, DateTicks::Unit::Month);
+    DateLabels const named = LabelDateTicks(months.values, months.unit);
+    EXPECT_EQ(named.labels, (std::vector<std::string>{"Nov", "Dec", "Jan", "Feb", "Mar", "Apr"}));
+    EXPECT_EQ(named.contexts, (std::vector<std::string>{"2012", "", "2013", "", "", ""}));
+    DateLabels const hours = LabelDateTicks({start + 0.75, start + 1, start + 1.25}, DateTicks::Unit::Hour);
+    EXPECT_EQ(hours.labels, (std::vector<std::string>{"18:00", "00:00", "06:00"}));
+    EXPECT_EQ(hours.contexts, (std::vector<std::string>{"Nov 1 2012", "Nov 2 2012", ""}));
 }
 
 } // namespace
