@@ -198,7 +198,9 @@ void SceneBuilder::TurnedText(double x, double y, std::string_view text, TextSty
     SceneItem &item = Add(ItemShape::Text, role);
     item.x = x;
     item.y = y;
-    item.text = {std::string(text), style.fontFamily, style.fontSize, style.weight == FontWeightBold, anchor, angle};
+    // The font list names the fonts whose widths the layout measures with.
+    item.text = {std::string(text), WithMeasuredFamilies(style.fontFamily), style.fontSize,
+                 style.weight == FontWeightBold, anchor, angle};
     item.paint.fill = style.color;
     // Along the text from the anchor, across it from the ascent to the
     // descent; the bounds hold the four corners of that box turned.
