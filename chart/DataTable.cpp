@@ -11,8 +11,6 @@ namespace lumstylemodel::chart {
 
 namespace {
 
-constexpr double s_secondsPerDay = 86400.0;
-
 std::string_view TrimBlanks(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();

@@ -145,7 +145,6 @@ namespace {
 
 using Unit = DateTicks::Unit;
 
-constexpr double s_secondsPerDay = 86400;
 constexpr long long s_secondsPerDayWhole = 86400;
 constexpr int s_daysPerWeek = 7;
 constexpr int s_monthsPerYear = 12;

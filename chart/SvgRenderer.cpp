@@ -11,7 +11,6 @@ namespace lumstylemodel::chart {
 
 namespace {
 
-constexpr unsigned char s_opaque = 255;
 // More distinct point radii than this are written as circles, not shared shapes.
 constexpr std::size_t s_maxSharedShapes = 256;
 

@@ -11,7 +11,6 @@ namespace lumstylemodel::chart {
 namespace {
 
 constexpr int s_decimals = 2;
-constexpr unsigned char s_opaque = 255;
 
 } // namespace
 

@@ -32,6 +32,9 @@
 
 namespace lumstylemodel::chart {
 
+// The alpha of an opaque colour: other alphas are written as an opacity.
+inline constexpr unsigned char s_opaque = 255;
+
 class SvgWriter {
 public:
     // Appends to `out`, which must outlive the writer.

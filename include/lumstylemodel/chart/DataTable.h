@@ -35,6 +35,9 @@ enum class ColumnType { Number, Date, Text };
 // "number", "date", "text".
 LUMSTYLEMODEL_CHART_API char const *ColumnTypeWord(ColumnType type);
 
+// Dates are held in days (Column::values); a day's seconds convert them.
+inline constexpr double s_secondsPerDay = 86400;
+
 struct LUMSTYLEMODEL_CHART_API Column {
     std::string name;
     ColumnType type = ColumnType::Text;
