@@ -11,6 +11,7 @@ namespace lumstylemodel::chart {
 
 namespace {
 
+constexpr unsigned char s_opaque = 255;
 // More distinct point radii than this are written as circles, not shared shapes.
 constexpr std::size_t s_maxSharedShapes = 256;
 
@@ -92,9 +93,10 @@ void WriteItem(SvgWriter &svg, SceneItem const &item, std::size_t index) {
         svg.Attribute("y", item.y);
         if (item.text.anchor != TextAnchor::Start)
             svg.Attribute("text-anchor", AnchorWord(item.text.anchor));
-        if (item.text.vertical)
-            svg.Attribute("transform", "rotate(-90 " + SvgWriter::FormatNumber(item.x) + " " +
-                                           SvgWriter::FormatNumber(item.y) + ")");
+        if (item.text.angle != 0)
+            svg.Attribute("transform", "rotate(" + SvgWriter::FormatNumber(-item.text.angle) + " " +
+                                           SvgWriter::FormatNumber(item.x) + " " + SvgWriter::FormatNumber(item.y) +
+                                           ")");
         svg.Attribute("font-family", item.text.fontFamily);
         svg.Attribute("font-size", item.text.fontSize);
         if (item.text.bold)
@@ -158,6 +160,14 @@ void MarkIdentity(SvgWriter &svg, std::size_t mark, std::uint32_t row) {
     svg.Attribute("data-row", static_cast<double>(row));
 }
 
+// A mark's fill; its opacity only when the group does not give it.
+void MarkFill(SvgWriter &svg, ColorObject const &fill, bool sharedOpacity) {
+    if (sharedOpacity && fill.Alpha() != 0)
+        svg.Attribute("fill", SvgWriter::ColorHex(fill));
+    else
+        svg.Paint("fill", fill);
+}
+
 void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
     Rect const clip = marks.clip;
     svg.Open("clipPath");
@@ -202,9 +212,20 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
         }
     }
 
+    // Marks that share one opacity (the sheet's, or the one their number
+    // calls for) take it from the group, once, not each from its own fill.
+    bool sharedOpacity = marks.kind != MarkKind::Line && !marks.fill.empty();
+    for (ColorObject const &fill : marks.fill) {
+        if (fill.Alpha() != marks.fill.front().Alpha()) {
+            sharedOpacity = false;
+            break;
+        }
+    }
     svg.Open("g");
     svg.Attribute("class", "marks");
     svg.Attribute("clip-path", "url(#pane-clip)");
+    if (sharedOpacity && marks.fill.front().Alpha() != s_opaque)
+        svg.Attribute("fill-opacity", marks.fill.front().Alpha() / double(s_opaque));
     if (marks.paint.crispEdges)
         svg.Attribute("shape-rendering", "crispEdges");
     if (marks.kind != MarkKind::Line)
@@ -226,7 +247,7 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
                 svg.Attribute("x", marks.x[i]);
                 svg.Attribute("y", marks.y[i]);
             }
-            svg.Paint("fill", marks.fill[i]);
+            MarkFill(svg, marks.fill[i], sharedOpacity);
             svg.EndEmpty();
         }
         break;
@@ -238,7 +259,7 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
             svg.Attribute("y", marks.y[i]);
             svg.Attribute("width", marks.w[i]);
             svg.Attribute("height", marks.h[i]);
-            svg.Paint("fill", marks.fill[i]);
+            MarkFill(svg, marks.fill[i], sharedOpacity);
             svg.EndEmpty();
         }
         break;
