@@ -1,19 +1,32 @@
 #include <lumstylemodel/chart/Chart.h>
 
+#include <lumstylemodel/chart/MarkDensity.h>
 #include <lumstylemodel/chart/MarkEncodings.h>
 #include <lumstylemodel/chart/Renderers.h>
 
 #include <lumstylemodel/ColumnWidthEncoding.h>
 #include <lumstylemodel/Format.h>
 
+#include <cmath>
+
 namespace lumstylemodel::chart {
 
 namespace {
 
-// The default point area and line width when no rule gives one (see
+// The default line width when no rule gives one (points: MarkDensity.h; see
 // MakePlainChartStyle for the rest of the chart's defaults).
-constexpr double s_defaultPointArea = 50;
 constexpr double s_defaultLineWidth = 2;
+
+// The rows with both coordinates, each of which a point shows.
+std::size_t PositionedRows(Column const &x, Column const &y, std::size_t rowCount) {
+    auto const has = [](Column const &column, std::size_t row) {
+        return column.type == ColumnType::Text || !std::isnan(column.values[row]);
+    };
+    std::size_t count = 0;
+    for (std::size_t row = 0; row < rowCount; ++row)
+        count += has(x, row) && has(y, row) ? 1 : 0;
+    return count;
+}
 
 Column const *FindField(DataTable const &data, std::string const &name, char const *option) {
     if (name.empty())
@@ -90,7 +103,11 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
         input.colors = std::move(colors.perRow);
         input.seriesOfRow = std::move(colors.categoryOfRow);
         input.legend = std::move(colors.legend);
-        double const fallback = request.mark == MarkKind::Line ? s_defaultLineWidth : s_defaultPointArea;
+        double fallback = s_sparsePointArea; // bars: no size
+        if (request.mark == MarkKind::Line)
+            fallback = s_defaultLineWidth;
+        else if (request.mark == MarkKind::Point)
+            fallback = PointDensityOf(PositionedRows(*fields.x, *fields.y, data.rowCount)).area;
         input.sizes = EncodeSizes({rules.size.get(), rules.baseSize.get(), fields.size, fallback, data.rowCount});
         if (fields.size && request.mark == MarkKind::Point)
             input.sizeLegend = MakeSizeLegend(*fields.size, input.sizes);

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace lumstylemodel::chart {
 
 namespace {
 
+constexpr double s_largestValue = std::numeric_limits<double>::max();
+
 // Every k-th label, so that labels along a horizontal axis do not touch.
 std::size_t LabelStride(Axis const &x, double plotWidth) {
+    if (x.categorical)
+        return x.labelStride;
     if (x.labels.size() < 2 || x.style->tickLabel.orientation == OrientationVertical)
         return 1;
     double const room = plotWidth / static_cast<double>(x.labels.size());
@@ -28,6 +34,90 @@ std::string Describe(Interval interval, bool dates) {
 }
 
 } // namespace
+
+std::string ShortenText(std::string_view text, double fontSize, double widest) {
+    static constexpr std::string_view s_ellipsis = "\u2026";
+    // Whole UTF-8 characters only: cut before a continuation byte never.
+    std::size_t end = text.size();
+    while (end > 0) {
+        do
+            --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        std::string candidate = std::string(text.substr(0, end)) + std::string(s_ellipsis);
+        if (EstimateTextWidth(candidate, fontSize) <= widest)
+            return candidate;
+    }
+    return std::string(s_ellipsis);
+}
+
+double Axis::TurnedDepth(double angle) const {
+    double const radians = angle * std::numbers::pi / 180;
+    double const fontSize = style->tickLabel.fontSize;
+    return MaxLabelWidth() * std::sin(radians) + fontSize * std::cos(radians);
+}
+
+void ChooseCategoryLabelAngle(Axis &axis, double length, double height) {
+    if (!axis.categorical || axis.categories.empty())
+        return;
+    TextStyle const &label = axis.style->tickLabel;
+    double const step = length / static_cast<double>(axis.categories.size());
+    double const line = LineHeight(label);
+    if (label.orientation == OrientationVertical)
+        axis.labelAngle = s_uprightDegrees;
+    else if (axis.MaxLabelWidth() + s_gap <= step)
+        axis.labelAngle = 0;
+    else if (step >= line * std::numbers::sqrt2 && axis.TurnedDepth(s_slantDegrees) <= s_maxLabelDepthShare * height)
+        axis.labelAngle = s_slantDegrees;
+    else
+        axis.labelAngle = s_uprightDegrees;
+    if (axis.labelAngle == 0)
+        return;
+    // Turned labels take at most their share of the height: longer ones are
+    // shortened, with an ellipsis, and the notes say how many.
+    double const radians = axis.labelAngle * std::numbers::pi / 180;
+    double const widest = (s_maxLabelDepthShare * height - label.fontSize * std::cos(radians)) / std::sin(radians);
+    std::size_t shortened = 0;
+    for (std::string &text : axis.labels) {
+        if (EstimateTextWidth(text, label.fontSize) <= widest)
+            continue;
+        text = ShortenText(text, label.fontSize, widest);
+        ++shortened;
+    }
+    if (shortened > 0)
+        axis.notes.push_back("the " + axis.column->name + " axis shortens " + std::to_string(shortened) + " of its " +
+                             std::to_string(axis.labels.size()) + " category labels to fit the chart's height");
+}
+
+void ThinCategoryLabels(Axis &axis, bool horizontal, double length) {
+    axis.labelStride = 1;
+    std::size_t const count = axis.categories.size();
+    if (!axis.categorical || count < 2)
+        return;
+    double const step = length / static_cast<double>(count);
+    // Labels across the axis need a line each; level ones along the x axis
+    // were turned when they did not fit.
+    TextStyle const &label = axis.style->tickLabel;
+    double needed = LineHeight(label);
+    if (horizontal && axis.labelAngle == s_slantDegrees)
+        needed *= std::numbers::sqrt2;
+    else if (!horizontal && label.orientation == OrientationVertical) // upright along the y axis
+        needed = axis.MaxLabelWidth() + s_gap;
+    if (!horizontal || axis.labelAngle != 0) {
+        if (step >= needed)
+            return;
+        // Compared as doubles: a step of almost nothing must not overflow.
+        double const stride = step > 0 ? std::ceil(needed / step) : static_cast<double>(count);
+        axis.labelStride = stride < static_cast<double>(count) ? static_cast<std::size_t>(stride) : count;
+    }
+    if (axis.labelStride > 1) {
+        std::size_t const shown = (count + axis.labelStride - 1) / axis.labelStride;
+        axis.notes.push_back("the " + axis.column->name + " axis shows " + std::to_string(shown) + " of its " +
+                             std::to_string(count) + " category labels (every " + std::to_string(axis.labelStride) +
+                             (axis.labelStride == 2 ? "nd" : axis.labelStride == 3 ? "rd" : "th") +
+                             "): the others do not fit " +
+                             (horizontal ? "even upright" : "one line apart") + "; a larger chart shows them all");
+    }
+}
 
 void Axis::Thin(double minPixels) {
     if (categorical || !fixedSpacing || ticks.size() < 2)
@@ -66,7 +156,9 @@ void Axis::Thin(double minPixels) {
     labels = std::move(keptLabels);
 }
 
-Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget) {
+Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget,
+              double margin) {
+    Interval const values = data; // before zero is taken in
     Axis axis;
     axis.column = &column;
     axis.style = &style;
@@ -107,29 +199,34 @@ Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool 
         if (axis.domain.Span() == 0)
             axis.domain = {axis.domain.min - 1, axis.domain.max + 1};
     }
+    // Ticks stay within the domain before the margin: no tick past the data's sign.
+    Interval const tickDomain = axis.domain;
+    if (margin > 0 && !settings.fixedRange)
+        axis.domain = {std::min(axis.domain.min, std::max(values.min - margin, -s_largestValue)),
+                       std::max(axis.domain.max, std::min(values.max + margin, s_largestValue))};
     DateTicks::Unit unit = DateTicks::Unit::Day;
     double step = 0;
-    if (settings.majorSpacing && CountTicksBySpacing(axis.domain, *settings.majorSpacing) > s_maxTicks) {
+    if (settings.majorSpacing && CountTicksBySpacing(tickDomain, *settings.majorSpacing) > s_maxTicks) {
         axis.notes.push_back("the " + column.name + " axis's tick spacing " +
                              FormatTickNumber(*settings.majorSpacing, *settings.majorSpacing) + " gives more than " +
-                             std::to_string(s_maxTicks) + " ticks from " + Describe(axis.domain, dates) +
+                             std::to_string(s_maxTicks) + " ticks from " + Describe(tickDomain, dates) +
                              "; automatic ticks are drawn instead");
     } else if (settings.majorSpacing) {
         axis.fixedSpacing = settings.majorSpacing;
     }
     if (axis.fixedSpacing) {
-        axis.ticks = TicksBySpacing(axis.domain, settings.majorOrigin, *axis.fixedSpacing);
+        axis.ticks = TicksBySpacing(tickDomain, settings.majorOrigin, *axis.fixedSpacing);
         step = *axis.fixedSpacing;
     } else if (dates) {
-        DateTicks dateTicks = MakeDateTicks(axis.domain, tickTarget);
+        DateTicks dateTicks = MakeDateTicks(tickDomain, tickTarget);
         axis.ticks = std::move(dateTicks.values);
         unit = dateTicks.unit;
     } else {
-        axis.ticks = NiceTicks(axis.domain, tickTarget);
-        step = NiceStepOver(axis.domain, tickTarget);
+        axis.ticks = NiceTicks(tickDomain, tickTarget);
+        step = NiceStepOver(tickDomain, tickTarget);
     }
-    if (settings.minorSpacing && CountTicksBySpacing(axis.domain, *settings.minorSpacing) <= s_maxTicks)
-        axis.minorTicks = TicksBySpacing(axis.domain, settings.minorOrigin, *settings.minorSpacing);
+    if (settings.minorSpacing && CountTicksBySpacing(tickDomain, *settings.minorSpacing) <= s_maxTicks)
+        axis.minorTicks = TicksBySpacing(tickDomain, settings.minorOrigin, *settings.minorSpacing);
     else if (settings.minorSpacing)
         axis.notes.push_back("the " + column.name + " axis's minor tick spacing " +
                              FormatTickNumber(*settings.minorSpacing, *settings.minorSpacing) + " gives more than " +
@@ -183,7 +280,7 @@ void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane,
                 build.Line(edge, p, edge + half, p, style.tickMark, "minor-tick-mark");
         }
     }
-    std::size_t const stride = horizontal ? LabelStride(axis, plot.w) : 1;
+    std::size_t const stride = horizontal ? LabelStride(axis, plot.w) : axis.categorical ? axis.labelStride : 1;
     TextStyle const &label = style.tickLabel;
     bool const turned = label.orientation == OrientationVertical;
     for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
@@ -199,7 +296,16 @@ void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane,
             continue;
         build.SetPart(name + " tick labels");
         double const away = tick + s_gap / 2;
-        if (horizontal && turned)
+        if (horizontal && axis.categorical && axis.labelAngle != 0) {
+            // Ending at the tick, the glyphs' middle on it.
+            double const radians = axis.labelAngle * std::numbers::pi / 180;
+            double const centre = label.fontSize * 0.35;
+            build.TurnedText(p + centre * std::sin(radians), edge + away + centre * std::cos(radians), axis.labels[i],
+                             label, TextAnchor::End, "tick-label", axis.labelAngle);
+        } else if (horizontal && axis.categorical)
+            build.TurnedText(p, edge + away + label.fontSize * 0.8, axis.labels[i], label, TextAnchor::Middle,
+                             "tick-label", 0);
+        else if (horizontal && turned)
             build.Text(p + label.fontSize * 0.35, edge + away, axis.labels[i], label, TextAnchor::End, "tick-label");
         else if (horizontal)
             build.Text(p, edge + away + label.fontSize * 0.8, axis.labels[i], label, TextAnchor::Middle, "tick-label");

@@ -44,6 +44,10 @@ struct Axis {
     // What the axis draws other than the settings or the data ask, in words
     // for the user (a range narrowed, a spacing too fine replaced).
     std::vector<std::string> notes;
+    // Category labels: the degrees they are turned to the left (0, 45 or
+    // 90; LayOutCategoryLabels) and every how many'th is shown.
+    double labelAngle = 0;
+    std::size_t labelStride = 1;
 
     double Value(std::size_t row) const {
         return categorical ? static_cast<double>(categoryOfRow[row]) : column->values[row];
@@ -52,7 +56,14 @@ struct Axis {
     double Pixel(double value) const {
         return categorical ? band.GetCenter(static_cast<std::size_t>(value)) : linear(value);
     }
-    void SetRange(Interval range) {
+    // The pixels the axis spans; a number or date axis keeps `padding`
+    // pixels at either end free (at most a quarter of the span each).
+    void SetRange(Interval range, double padding = 0) {
+        if (!categorical && padding > 0) {
+            double const direction = range.max >= range.min ? 1 : -1;
+            double const inset = std::min(padding, std::abs(range.Span()) / 4) * direction;
+            range = {range.min + inset, range.max - inset};
+        }
         if (style->ticks.reverse)
             std::swap(range.min, range.max);
         if (categorical)
@@ -73,20 +84,49 @@ struct Axis {
     void Thin(double minPixels);
     // The extent a tick label takes across the axis line.
     double LabelDepth(bool horizontalAxis) const {
+        if (horizontalAxis && categorical)
+            return TurnedDepth(labelAngle);
         bool const turned = style->tickLabel.orientation == OrientationVertical;
         return horizontalAxis == turned ? MaxLabelWidth() : style->tickLabel.fontSize;
     }
+    // The depth below a horizontal axis of its widest label turned so.
+    double TurnedDepth(double angle) const;
 };
+
+// How the labels of a category axis fit their bands, as a stated rule:
+//   along the x axis: level when the widest label fits its band; else turned
+//   45 degrees when neighbours stay a line apart (the band is at least
+//   sqrt(2) lines wide) and the turned labels take at most s_maxLabelDepthShare
+//   of `height`; else upright (90 degrees); a sheet that turns the labels
+//   upright (text-orientation vertical) keeps them upright;
+//   along the y axis the labels stay level;
+//   only when upright (or level, on the y axis) labels are still closer than
+//   a line, every k-th is shown, the fewest that keep them a line apart, and
+//   a note says how many are hidden.
+// `length` is the pixels the axis's bands share. Nothing is thinned silently.
+inline constexpr double s_maxLabelDepthShare = 0.35;
+inline constexpr double s_slantDegrees = 45;
+// Turned labels longer than that share are shortened with an ellipsis (and
+// a note says how many).
+void ChooseCategoryLabelAngle(Axis &axis, double length, double height);
+// The longest start of the text that, with an ellipsis, is at most `widest`
+// pixels wide (whole UTF-8 characters).
+std::string ShortenText(std::string_view text, double fontSize, double widest);
+void ThinCategoryLabels(Axis &axis, bool horizontal, double length);
 
 // The axis of a column over the data's interval. A number axis takes in zero
 // when the settings say so (always for the heights of bars) and widens to
 // nice values, or to whole spacings when the settings fix one; a date axis
-// spans the data; a fixed range replaces either. Tick values come from the
+// spans the data; a fixed range replaces either. An automatic domain then
+// reaches `margin` beyond the data at either end (half a bar on a number
+// or date x axis of bars), without rounding that margin to nice values: a
+// bar chart of ages 0 to 90 runs from -2.5 to 100, not from -20. Tick values come from the
 // settings' spacing and origin, else nice numbers or dates for about
 // `tickTarget` ticks. A date axis covers at most the dates of
 // ClampToDateLimits, and a fixed spacing that would give more than s_maxTicks
 // ticks gives way to nice ticks; both are stated in the axis's notes.
-Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget);
+Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget,
+              double margin = 0);
 // The smallest and largest values of a number or date column; {0, 0} when it has none.
 Interval Extent(Column const &column);
 // Half the smallest distance between two distinct values of a number or date

@@ -36,7 +36,15 @@ constexpr std::array<ChartPropertyInfo, s_chartPropertyCount> s_properties{{
      "width of line marks, pixels, or how data picks it"},
     {P::ColumnWidth, "column-width", StyleAttribute(132), Kind::WidthEncoding,
      "width of bars, pixels, per column or for all"},
+    {P::MarkOpacity, "mark-opacity", StyleAttribute(133), Kind::Number,
+     "opacity of marks, 0 (invisible) to 1 (opaque)"},
+    {P::MarkStrokeColor, "mark-stroke-color", StyleAttribute(134), Kind::Color,
+     "outline colour of point and bar marks"},
+    {P::MarkStrokeWidth, "mark-stroke-width", StyleAttribute(135), Kind::Number,
+     "outline width of point and bar marks, pixels; 0 draws none"},
     {P::AxisTicks, "axis-ticks", StyleAttribute(140), Kind::AxisEncoding, "range, ticks and grid of an axis"},
+    {P::DomainPadding, "domain-padding", StyleAttribute(141), Kind::Number,
+     "space between the pane and the outermost values of a number or date axis, pixels, beyond the marks' own reach"},
 }};
 
 constexpr bool TableFollowsEnumeration() {

@@ -4,6 +4,7 @@
 #include "chart/ChartLegend.h"
 #include "chart/SceneShapes.h"
 
+#include <lumstylemodel/chart/MarkDensity.h>
 #include <lumstylemodel/chart/Renderers.h>
 #include <lumstylemodel/chart/Scene.h>
 
@@ -165,6 +166,46 @@ void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis c
     }
 }
 
+ColorObject WithOpacity(ColorObject color, double opacity) {
+    return ColorObject::FromRGBA(color.Red(), color.Green(), color.Blue(),
+                                 static_cast<unsigned char>(std::lround(color.Alpha() * opacity)));
+}
+
+// The marks' opacity and outline: the sheet's, or for points without an
+// opacity rule the one their number calls for (MarkDensity.h). The opacity
+// goes into each fill and stroke, so every renderer draws it alike.
+void PaintMarks(MarkColumns &marks, MarkStyle const &look) {
+    double const opacity =
+        look.opacity.value_or(marks.kind == MarkKind::Point ? PointDensityOf(marks.row.size()).opacity : 1.0);
+    if (marks.kind != MarkKind::Line && look.strokeWidth > 0) {
+        marks.paint.stroke = WithOpacity(look.strokeColor, opacity);
+        marks.paint.strokeWidth = look.strokeWidth;
+    }
+    if (opacity >= 1)
+        return;
+    for (ColorObject &fill : marks.fill)
+        fill = WithOpacity(fill, opacity);
+    for (ColorObject &color : marks.seriesColor)
+        color = WithOpacity(color, opacity);
+}
+
+// How far a mark reaches beyond its position: the largest point's radius,
+// half the widest line; bars are placed by their own extent.
+double MarkReach(ChartInput const &in) {
+    double largest = 0;
+    for (double const size : in.sizes)
+        largest = std::isfinite(size) ? std::max(largest, size) : largest;
+    switch (in.mark) {
+    case MarkKind::Point:
+        return std::sqrt(largest / std::numbers::pi);
+    case MarkKind::Line:
+        return largest / 2;
+    case MarkKind::Bar:
+        break;
+    }
+    return 0;
+}
+
 // The styled parts whose queries decide the marks (ChartStyler::ResolveMarkRules).
 std::vector<std::string> MarkParts(ChartInput const &in) {
     std::vector<std::string> parts{"marks"};
@@ -250,12 +291,9 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     // The axes first: their labels decide how much room the pane leaves.
     int const xTarget = std::clamp(static_cast<int>(content.w / s_pixelsPerXTick), 2, s_maxTickCount);
     int const yTarget = std::clamp(static_cast<int>(content.h / s_pixelsPerYTick), 2, s_maxTickCount);
-    Interval xData = Extent(*in.x);
-    if (in.mark == MarkKind::Bar && in.x->type != ColumnType::Text) { // room for half a bar at either end
-        double const half = SmallestHalfGap(*in.x);
-        xData = {std::max(xData.min - half, -s_largest), std::min(xData.max + half, s_largest)};
-    }
-    Axis x = MakeAxis(*in.x, style.x, xData, false, xTarget);
+    // Bars on a number or date axis: room for half a bar at either end.
+    double const xMargin = in.mark == MarkKind::Bar && in.x->type != ColumnType::Text ? SmallestHalfGap(*in.x) : 0;
+    Axis x = MakeAxis(*in.x, style.x, Extent(*in.x), false, xTarget, xMargin);
     Stacks stacks;
     if (in.mark == MarkKind::Bar)
         stacks = StackBars(in, x);
@@ -282,16 +320,33 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     };
     double const top = std::max(style.y.tickLabel.fontSize / 2,
                                 style.y.title.orientation == OrientationVertical ? 0 : LineHeight(style.y.title) + s_gap);
+    // Category labels along x turn when they do not fit their bands level:
+    // the pane's width (which the x axis's labels do not change) decides.
+    if (x.categorical) {
+        Rect const level = Content(WithoutMargin(Inset(content, top, 0, 0, axisDepth(y, false)), style.pane), style.pane);
+        ChooseCategoryLabelAngle(x, level.w, content.h);
+        scene.notes.insert(scene.notes.end(), x.notes.begin(), x.notes.end());
+        x.notes.clear();
+    }
     // Room on the right for half of the last label, less what its band leaves.
     double right = 0;
-    if (style.x.tickLabel.orientation != OrientationVertical) {
+    if (style.x.tickLabel.orientation != OrientationVertical && x.labelAngle == 0) {
         double const bandHalf = x.categorical ? content.w / (2.0 * std::max<std::size_t>(x.categories.size(), 1)) : 0;
         right = std::max(0.0, x.MaxLabelWidth() / 2 - bandHalf);
     }
     Rect const pane = WithoutMargin(Inset(content, top, right, axisDepth(x, true), axisDepth(y, false)), style.pane);
     Rect const plot = Content(pane, style.pane);
-    x.SetRange({plot.x, plot.Right()});
-    y.SetRange({plot.Bottom(), plot.y});
+    // Points and lines reach beyond their centres; bars stand on the pane's
+    // edge, so their height axis keeps no padding.
+    double const reach = MarkReach(in);
+    x.SetRange({plot.x, plot.Right()}, reach + style.x.domainPadding);
+    y.SetRange({plot.Bottom(), plot.y}, in.mark == MarkKind::Bar ? 0 : reach + style.y.domainPadding);
+    ThinCategoryLabels(x, true, plot.w);
+    ThinCategoryLabels(y, false, plot.h);
+    for (Axis const *axis : {&x, &y}) {
+        if (axis->labelStride > 1)
+            scene.notes.push_back(axis->notes.back());
+    }
     x.Thin(style.x.tickLabel.orientation == OrientationVertical ? style.x.tickLabel.fontSize * 1.8
                                                                : x.MaxLabelWidth() + 2 * s_gap);
     y.Thin(style.y.tickLabel.orientation == OrientationVertical ? y.MaxLabelWidth() + 2 * s_gap
@@ -306,6 +361,7 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     for (std::size_t row = 0; row < in.rowCount; ++row)
         scene.rowsWithoutPosition += x.IsMissing(row) || y.IsMissing(row) ? 1 : 0;
     LayOutMarks(scene.marks, in, x, y, stacks, plot.w);
+    PaintMarks(scene.marks, style.marks);
     scene.marks.parts = MarkParts(in);
     build.SetGroup("", "marks");
     build.MarksHere();

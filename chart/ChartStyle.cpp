@@ -68,7 +68,8 @@ ChartStyle MakePlainChartStyle() {
                      text,
                      MakeBox(ColorObject()),
                      text,
-                     text};
+                     text,
+                     MarkStyle{}};
     style.y.title = verticalTitle;
     style.title.fontSize = 16;
     style.title.weight = FontWeightBold;

@@ -9,6 +9,8 @@
 #include <lumstylemodel/StyleElements.h>
 #include <lumstylemodel/StylesEnumEncoding.h>
 
+#include <algorithm>
+
 namespace lumstylemodel::chart {
 
 namespace {
@@ -169,6 +171,9 @@ void ChartStyler::ReadAxis(std::string const &name, Column const &column, PaneAx
     axis.ticks = ReadAxisTicks(encoding);
     SetLastValue(encoding ? "axis encoding" : settings ? "automatic (the winning rule is no axis encoding)"
                                                       : "automatic");
+    if (Format const *rule = AskFormat(name + " axis", AxisQuery(StyleElementAxis, column, paneAxis), P::DomainPadding))
+        axis.domainPadding = std::max(0.0f, rule->GetFloat());
+    SetLastValue(NumberText(axis.domainPadding));
     ReadLine(name + " axis line", AxisQuery(StyleElementAxisLine, column, paneAxis), axis.line);
     StyleContext const tickMarks = AxisQuery(StyleElementTickMark, column, paneAxis);
     ReadLine(name + " tick marks", tickMarks, axis.tickMark);
@@ -180,6 +185,21 @@ void ChartStyler::ReadAxis(std::string const &name, Column const &column, PaneAx
     ReadText(name + " axis title", title, axis.title);
     axis.titleText = ReadTextContent(name + " axis title", title);
     ReadLine(name + " grid lines", AxisQuery(StyleElementGridline, column, paneAxis), axis.gridline);
+}
+
+void ChartStyler::ReadMarkLook(MarkKind mark, MarkStyle &look) {
+    StyleContext const marks(StyleElementMark);
+    if (Format const *rule = AskFormat("marks", marks, P::MarkOpacity))
+        look.opacity = std::clamp(static_cast<double>(rule->GetFloat()), 0.0, 1.0);
+    SetLastValue(look.opacity               ? NumberText(*look.opacity)
+                 : mark == MarkKind::Point ? "by the number of points"
+                                           : "1");
+    if (Format const *rule = AskFormat("marks", marks, P::MarkStrokeColor))
+        look.strokeColor = rule->GetColor();
+    SetLastValue(look.strokeColor.Alpha() == 0 ? "none" : ColorText(look.strokeColor));
+    if (Format const *rule = AskFormat("marks", marks, P::MarkStrokeWidth))
+        look.strokeWidth = std::max(0.0f, rule->GetFloat());
+    SetLastValue(NumberText(look.strokeWidth));
 }
 
 ChartStyle ChartStyler::ResolveStyle(ChartFields const &fields) {
@@ -197,6 +217,7 @@ ChartStyle ChartStyler::ResolveStyle(ChartFields const &fields) {
         ReadText("legend title", legend, style.legendTitle);
         ReadText("legend entries", LegendQuery(StyleElementLegendBody, fields.color), style.legendEntry);
     }
+    ReadMarkLook(fields.mark, style.marks);
     if (fields.size && fields.mark == MarkKind::Point) {
         StyleContext const legend = LegendQuery(StyleElementLegend, fields.size, LegendType::Size);
         ReadBox("size legend", legend, style.sizeLegend);
@@ -240,7 +261,8 @@ MarkRules ChartStyler::ResolveMarkRules(ChartFields const &fields) {
         ForFieldOnly(rules.color, "the theme's default palette");
     }
     ChartProperty const size = fields.mark == MarkKind::Line ? P::LineSize : P::MarkSize;
-    rules.baseSize = AskMarks("marks", marks, size, "the chart's default size");
+    rules.baseSize = AskMarks("marks", marks, size,
+                              fields.mark == MarkKind::Point ? "by the number of points" : "the chart's default size");
     if (fields.size) {
         rules.size =
             AskMarks("marks by " + fields.size->name, MarkFieldQuery(fields.size), size, "one size");

@@ -69,22 +69,25 @@ void RoundedRect(cairo_t *cairo, double x, double y, double w, double h, double 
     cairo_close_path(cairo);
 }
 
-// The first family of a CSS font-family list, unquoted; the generic family
-// names fontconfig understands pass through.
-std::string FirstFamily(std::string_view families) {
-    std::string_view first = families.substr(0, families.find(','));
-    while (!first.empty() && (first.front() == ' ' || first.front() == '"' || first.front() == '\''))
-        first.remove_prefix(1);
-    while (!first.empty() && (first.back() == ' ' || first.back() == '"' || first.back() == '\''))
-        first.remove_suffix(1);
-    return first.empty() ? std::string("sans-serif") : std::string(first);
+struct FontOptionsDeleter {
+    void operator()(cairo_font_options_t *options) const { cairo_font_options_destroy(options); }
+};
+
+// The text's font at its size, with advances unhinted (not rounded to whole
+// pixels), so that text is as wide as the layout measured it.
+void SelectFont(cairo_t *cairo, SceneText const &text) {
+    std::string const family = InstalledFamily(text.fontFamily);
+    cairo_select_font_face(cairo, family.empty() ? "sans-serif" : family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           text.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cairo, text.fontSize);
+    std::unique_ptr<cairo_font_options_t, FontOptionsDeleter> const options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cairo, options.get());
 }
 
 void DrawText(cairo_t *cairo, SceneItem const &item) {
     SceneText const &text = item.text;
-    cairo_select_font_face(cairo, FirstFamily(text.fontFamily).c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           text.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cairo, text.fontSize);
+    SelectFont(cairo, text);
     cairo_text_extents_t extents;
     cairo_text_extents(cairo, text.content.c_str(), &extents);
     double const shift = text.anchor == TextAnchor::Start    ? 0
@@ -92,8 +95,8 @@ void DrawText(cairo_t *cairo, SceneItem const &item) {
                                                              : -extents.x_advance;
     cairo_save(cairo);
     cairo_translate(cairo, item.x, item.y);
-    if (text.vertical)
-        cairo_rotate(cairo, -std::numbers::pi / 2);
+    if (text.angle != 0)
+        cairo_rotate(cairo, -text.angle * std::numbers::pi / 180);
     cairo_move_to(cairo, shift, 0);
     SetColor(cairo, item.paint.fill);
     cairo_show_text(cairo, text.content.c_str());
@@ -178,6 +181,15 @@ cairo_status_t AppendBytes(void *closure, unsigned char const *data, unsigned in
 }
 
 } // namespace
+
+double DrawnTextWidth(SceneText const &text) {
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> const surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    std::unique_ptr<cairo_t, ContextDeleter> const context(cairo_create(surface.get()));
+    SelectFont(context.get(), text);
+    cairo_text_extents_t extents;
+    cairo_text_extents(context.get(), text.content.c_str(), &extents);
+    return extents.x_advance;
+}
 
 std::string WritePng(Scene const &scene, PngOptions options) {
     double const width = std::ceil(scene.width * options.scale);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace lumstylemodel::chart {
 
@@ -188,19 +190,37 @@ void SceneBuilder::Circle(double x, double y, double radius, Paint const &paint,
 
 void SceneBuilder::Text(double x, double y, std::string_view text, TextStyle const &style, TextAnchor anchor,
                         char const *role) {
+    TurnedText(x, y, text, style, anchor, role, style.orientation == OrientationVertical ? s_uprightDegrees : 0);
+}
+
+void SceneBuilder::TurnedText(double x, double y, std::string_view text, TextStyle const &style, TextAnchor anchor,
+                              char const *role, double angle) {
     SceneItem &item = Add(ItemShape::Text, role);
     item.x = x;
     item.y = y;
-    item.text = {std::string(text), style.fontFamily, style.fontSize, style.weight == FontWeightBold, anchor,
-                 style.orientation == OrientationVertical};
+    // The font list names the fonts whose widths the layout measures with.
+    item.text = {std::string(text), WithMeasuredFamilies(style.fontFamily), style.fontSize,
+                 style.weight == FontWeightBold, anchor, angle};
     item.paint.fill = style.color;
-    // Along the text from the anchor, across it from the ascent to the descent.
+    // Along the text from the anchor, across it from the ascent to the
+    // descent; the bounds hold the four corners of that box turned.
     double const length = TextWidth(text, style);
     double const start = anchor == TextAnchor::Start ? 0 : anchor == TextAnchor::Middle ? -length / 2 : -length;
     double const above = style.fontSize * s_ascentRatio;
     double const below = style.fontSize * s_descentRatio;
-    item.bounds = item.text.vertical ? Rect{x - above, y - start - length, above + below, length}
-                                     : Rect{x + start, y - above, length, above + below};
+    double const radians = angle * std::numbers::pi / 180;
+    double const along[2] = {std::cos(radians), -std::sin(radians)}; // the baseline's direction on screen
+    double const down[2] = {std::sin(radians), std::cos(radians)};   // the text's downwards direction
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (double const a : {start, start + length}) {
+        for (double const d : {-above, below}) {
+            double const px = x + a * along[0] + d * down[0];
+            double const py = y + a * along[1] + d * down[1];
+            left = std::min(left, px), right = std::max(right, px);
+            top = std::min(top, py), bottom = std::max(bottom, py);
+        }
+    }
+    item.bounds = {left, top, right - left, bottom - top};
 }
 
 void SceneBuilder::MarksHere() {

@@ -27,6 +27,8 @@ namespace lumstylemodel::chart {
 // neighbouring parts stand s_gap pixels apart.
 inline constexpr double s_lineHeightRatio = 1.25;
 inline constexpr double s_gap = 6;
+// The angle of upright text, reading upwards.
+inline constexpr double s_uprightDegrees = 90;
 
 // Never negative in size.
 Rect Inset(Rect r, double top, double right, double bottom, double left);
@@ -61,6 +63,10 @@ public:
     // Text with its baseline at y; vertical text is turned a quarter to the
     // left about (x, y).
     void Text(double x, double y, std::string_view text, TextStyle const &style, TextAnchor anchor, char const *role);
+    // Text turned `angle` degrees to the left about (x, y), whatever the
+    // style's orientation.
+    void TurnedText(double x, double y, std::string_view text, TextStyle const &style, TextAnchor anchor,
+                    char const *role, double angle);
     // The marks are drawn here.
     void MarksHere();
 

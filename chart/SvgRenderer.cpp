@@ -15,6 +15,7 @@ namespace lumstylemodel::chart {
 
 namespace {
 
+constexpr unsigned char s_opaque = 255;
 // More distinct point radii than this are written as circles, not shared shapes.
 constexpr std::size_t s_maxSharedShapes = 256;
 
@@ -96,9 +97,10 @@ void WriteItem(SvgWriter &svg, SceneItem const &item, std::size_t index) {
         svg.Attribute("y", item.y);
         if (item.text.anchor != TextAnchor::Start)
             svg.Attribute("text-anchor", AnchorWord(item.text.anchor));
-        if (item.text.vertical)
-            svg.Attribute("transform", "rotate(-90 " + SvgWriter::FormatNumber(item.x) + " " +
-                                           SvgWriter::FormatNumber(item.y) + ")");
+        if (item.text.angle != 0)
+            svg.Attribute("transform", "rotate(" + SvgWriter::FormatNumber(-item.text.angle) + " " +
+                                           SvgWriter::FormatNumber(item.x) + " " + SvgWriter::FormatNumber(item.y) +
+                                           ")");
         svg.Attribute("font-family", item.text.fontFamily);
         svg.Attribute("font-size", item.text.fontSize);
         if (item.text.bold)
@@ -196,8 +198,9 @@ public:
         Count(row);
         *m_at++ = '"';
     }
-    // ` fill="#RRGGBB"` (and its opacity), as SvgWriter::Paint writes it.
-    void Fill(ColorObject const &color) {
+    // ` fill="#RRGGBB"` and its opacity, as SvgWriter::Paint writes them;
+    // the opacity only when the group does not give it.
+    void Fill(ColorObject const &color, bool sharedOpacity) {
         if (color.Alpha() == 0) {
             Text(" fill=\"none\"");
             return;
@@ -205,7 +208,7 @@ public:
         Text(" fill=\"");
         m_at = SvgWriter::WriteColorHex(m_at, color);
         *m_at++ = '"';
-        if (color.Alpha() != s_opaque)
+        if (color.Alpha() != s_opaque && !sharedOpacity)
             Attribute("fill-opacity", color.Alpha() / double(s_opaque));
     }
     void EndEmpty() { Text("/>\n"); }
@@ -215,7 +218,6 @@ public:
     static constexpr std::size_t s_maxElement = 8 * SvgWriter::s_maxNumberChars + 256;
 
 private:
-    static constexpr unsigned char s_opaque = 255;
     static constexpr std::size_t s_bufferSize = 1 << 16;
 
     SvgWriter &m_svg;
@@ -269,9 +271,20 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
         }
     }
 
+    // Marks that share one opacity (the sheet's, or the one their number
+    // calls for) take it from the group, once, not each from its own fill.
+    bool sharedOpacity = marks.kind != MarkKind::Line && !marks.fill.empty();
+    for (ColorObject const &fill : marks.fill) {
+        if (fill.Alpha() != marks.fill.front().Alpha()) {
+            sharedOpacity = false;
+            break;
+        }
+    }
     svg.Open("g");
     svg.Attribute("class", "marks");
     svg.Attribute("clip-path", "url(#pane-clip)");
+    if (sharedOpacity && marks.fill.front().Alpha() != s_opaque)
+        svg.Attribute("fill-opacity", marks.fill.front().Alpha() / double(s_opaque));
     if (marks.paint.crispEdges)
         svg.Attribute("shape-rendering", "crispEdges");
     if (marks.kind != MarkKind::Line)
@@ -302,7 +315,7 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
                 out.Attribute("x", marks.x[i]);
                 out.Attribute("y", marks.y[i]);
             }
-            out.Fill(marks.fill[i]);
+            out.Fill(marks.fill[i], sharedOpacity);
             out.EndEmpty();
         }
         break;
@@ -315,7 +328,7 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
             out.Attribute("y", marks.y[i]);
             out.Attribute("width", marks.w[i]);
             out.Attribute("height", marks.h[i]);
-            out.Fill(marks.fill[i]);
+            out.Fill(marks.fill[i], sharedOpacity);
             out.EndEmpty();
         }
         break;

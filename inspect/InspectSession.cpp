@@ -1,6 +1,5 @@
 #include <lumstylemodel/inspect/InspectSession.h>
 
-#include "inspect/AtomicFile.h"
 #include "inspect/JsonLocation.h"
 
 #include <lumstylemodel/ColorPaletteLookup.h>
@@ -12,6 +11,7 @@
 #include <lumstylemodel/chart/ChartSheet.h>
 #include <lumstylemodel/chart/CsvReader.h>
 #include <lumstylemodel/foundation/Preferences.h>
+#include <lumstylemodel/io/Files.h>
 #include <lumstylemodel/io/RuleIdentity.h>
 #include <lumstylemodel/io/StyleDocuments.h>
 
@@ -227,7 +227,7 @@ InspectSession::Impl::Impl(SessionOptions givenOptions) : options(std::move(give
         data.spec = spec;
         std::string const document = spec.dataFile.string();
         try {
-            data.table = MakeDataTable(ReadCsv(detail::ReadWholeFile(spec.dataFile), document), document);
+            data.table = MakeDataTable(ReadCsv(io::ReadWholeFile(spec.dataFile), document), document);
         } catch (CsvError const &error) {
             throw InspectError(error.what());
         } catch (std::runtime_error const &error) {
@@ -261,8 +261,8 @@ InspectSession::Impl::Impl(SessionOptions givenOptions) : options(std::move(give
 
     diskStamp = StampOf(options.sheetFile);
     try {
-        diskText = detail::ReadWholeFile(options.sheetFile);
-    } catch (std::runtime_error const &error) {
+        diskText = io::ReadWholeFile(options.sheetFile);
+    } catch (io::FileError const &error) {
         throw InspectError(error.what());
     }
     for (ChartData const &data : charts)
@@ -525,8 +525,8 @@ std::uint64_t InspectSession::Edit(std::string text) {
 void InspectSession::Save() {
     std::lock_guard lock(m_impl->mutex);
     try {
-        detail::WriteFileAtomically(m_impl->options.sheetFile, m_impl->text);
-    } catch (std::runtime_error const &error) {
+        io::WriteFileAtomically(m_impl->options.sheetFile, m_impl->text);
+    } catch (io::FileError const &error) {
         throw InspectError(error.what());
     }
     m_impl->diskText = m_impl->text;
@@ -542,8 +542,8 @@ bool InspectSession::ReloadIfChanged() {
         return false;
     std::string text;
     try {
-        text = detail::ReadWholeFile(m_impl->options.sheetFile);
-    } catch (std::runtime_error const &) {
+        text = io::ReadWholeFile(m_impl->options.sheetFile);
+    } catch (io::FileError const &) {
         return false;
     }
     m_impl->diskStamp = stamp;

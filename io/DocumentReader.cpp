@@ -200,11 +200,21 @@ void DocumentReader::MatchMembers(std::uint32_t object, std::string_view const *
                                   std::uint32_t *found, std::string_view what) const {
     for (std::size_t i = 0; i < keyCount; ++i)
         found[i] = sm_none;
+    // Writers put the keys in the order of the list, so the search for each
+    // key starts after the previous one's place and finds it at once.
+    std::size_t start = 0;
     for (std::uint32_t member = m_tree.FirstChild(object); member != sm_none; member = m_tree.NextSibling(member)) {
         std::string_view const key = m_tree.Key(member);
-        std::size_t index = 0;
+        std::size_t index = start;
         while (index < keyCount && keys[index] != key)
             ++index;
+        if (index == keyCount) {
+            index = 0;
+            while (index < start && keys[index] != key)
+                ++index;
+            if (index == start)
+                index = keyCount;
+        }
         if (index == keyCount) {
             std::string list;
             for (std::size_t i = 0; i < keyCount; ++i) {
@@ -219,6 +229,7 @@ void DocumentReader::MatchMembers(std::uint32_t object, std::string_view const *
             m_tree.FailAtKey(member, Kind::Duplicate, "the key \"" + std::string(key) + "\" appears twice",
                              "each key once");
         found[index] = member;
+        start = index + 1;
     }
 }
 

@@ -324,7 +324,8 @@ private:
     std::uint32_t m_keyDecodedIndex = 0;
 };
 
-JsonTree::JsonTree(std::string_view document, std::string documentName, JsonLimits const &limits)
+JsonTree::JsonTree(std::string_view document, std::string documentName, JsonLimits const &limits,
+                   JsonReading reading)
     : m_document(document), m_documentName(std::move(documentName)) {
     if (document.size() > limits.maxDocumentBytes)
         throw StyleDocumentError(Kind::Limit, m_documentName, 1, 1, 0, std::string(),
@@ -339,6 +340,15 @@ JsonTree::JsonTree(std::string_view document, std::string documentName, JsonLimi
         TextPlace const place = PlaceOfOffset(document, offset);
         throw StyleDocumentError(Kind::Syntax, m_documentName, place.line, place.column, offset, std::string(),
                                  "a NUL byte", "JSON text, which holds none (write \\u0000 inside a string)");
+    }
+    if (reading == JsonReading::Fast) {
+        if (ReadFast(limits)) {
+            m_readFast = true;
+            return;
+        }
+        m_nodes.clear();
+        m_decoded.clear();
+        m_decodedKeys.clear();
     }
     JsonTreeBuilder builder(*this, limits);
     nlohmann::json::sax_parse(document.begin(), document.end(), &builder);
@@ -372,16 +382,10 @@ void JsonTree::Fail(std::uint32_t node, StyleDocumentError::Kind kind, std::stri
                              std::move(problem), std::move(expected));
 }
 
-std::string_view JsonTree::Key(std::uint32_t node) const {
-    JsonNode const &value = m_nodes[node];
-    if ((value.flags & JsonNode::sm_keyDecoded) != 0) {
-        auto const found = std::lower_bound(m_decodedKeys.begin(), m_decodedKeys.end(),
-                                            std::pair<std::uint32_t, std::uint32_t>(node, 0));
-        return m_decoded[found->second];
-    }
-    if (value.parent == sm_none || m_nodes[value.parent].kind != JsonKind::Object)
-        return {};
-    return m_document.substr(value.keyOffset + 1, value.keyLength);
+std::string_view JsonTree::DecodedKey(std::uint32_t node) const {
+    auto const found = std::lower_bound(m_decodedKeys.begin(), m_decodedKeys.end(),
+                                        std::pair<std::uint32_t, std::uint32_t>(node, 0));
+    return m_decoded[found->second];
 }
 
 std::string_view JsonTree::Text(std::uint32_t node) const {
@@ -403,6 +407,37 @@ void JsonTree::FailAtKey(std::uint32_t node, StyleDocumentError::Kind kind, std:
     TextPlace const place = PlaceOfOffset(m_document, offset);
     throw StyleDocumentError(kind, m_documentName, place.line, place.column, offset, Pointer(node),
                              std::move(problem), std::move(expected));
+}
+
+} // namespace lumstylemodel::io::detail
+
+namespace lumstylemodel::io::detail {
+
+std::string JsonTree::DescribeDifference(JsonTree const &a, JsonTree const &b) {
+    if (a.GetNodeCount() != b.GetNodeCount())
+        return std::to_string(a.GetNodeCount()) + " values against " + std::to_string(b.GetNodeCount());
+    for (std::uint32_t i = 0; i < a.GetNodeCount(); ++i) {
+        JsonNode const &x = a[i];
+        JsonNode const &y = b[i];
+        auto const differs = [&](char const *what) {
+            return "value " + std::to_string(i) + " (" + a.Pointer(i) + "): the " + what + " differs";
+        };
+        if (x.kind != y.kind)
+            return differs("kind");
+        if (x.offset != y.offset || x.keyOffset != y.keyOffset)
+            return differs("place");
+        if (x.length != y.length || x.parent != y.parent || x.next != y.next)
+            return differs("structure");
+        if (x.flags != y.flags || a.Key(i) != b.Key(i) || a.Text(i) != b.Text(i))
+            return differs("text");
+        bool const sameValue = x.kind == JsonKind::Boolean ? x.boolean == y.boolean
+                               : x.kind == JsonKind::Integer || x.kind == JsonKind::Unsigned || x.kind == JsonKind::Real
+                                   ? x.unsignedInteger == y.unsignedInteger
+                                   : true;
+        if (!sameValue)
+            return differs("value");
+    }
+    return {};
 }
 
 } // namespace lumstylemodel::io::detail

@@ -6,9 +6,14 @@
 //   for (std::uint32_t m = tree.FirstChild(0); m != JsonTree::sm_none; m = tree.NextSibling(m))
 //       tree.Key(m);
 //
-// The tokens come from nlohmann/json's SAX parser, which checks the grammar
-// and UTF-8; this class only records the values. Strings without escapes
-// point into the document text, so the tree must not outlive the text.
+// Two readers build the same tree. The fast one (simdjson's on-demand parser,
+// which finds the structure of the text with SIMD instructions) reads
+// documents that are valid and within the limits; at the first doubt (any
+// error, an unusual number or escape, a limit reached) the tree is built again
+// from the start by the precise one (nlohmann/json's SAX parser), which checks
+// the grammar and UTF-8 and places every error. So both accept the same
+// documents, build the same nodes and report the same errors. Strings without
+// escapes point into the document text, so the tree must not outlive the text.
 #pragma once
 
 #include <lumstylemodel/io/StyleDocumentError.h>
@@ -62,11 +67,16 @@ struct JsonLimits {
     std::size_t maxContainerSize = std::size_t(1) << 20;
 };
 
+// Which reader builds a tree: the fast one with the precise one behind it
+// (the default), or the precise one alone (to compare the two).
+enum class JsonReading : std::uint8_t { Fast, Precise };
+
 class JsonTree {
 public:
     static constexpr std::uint32_t sm_none = 0xFFFFFFFFu;
 
-    JsonTree(std::string_view document, std::string documentName, JsonLimits const &limits = JsonLimits());
+    JsonTree(std::string_view document, std::string documentName, JsonLimits const &limits = JsonLimits(),
+             JsonReading reading = JsonReading::Fast);
     JsonTree(JsonTree const &) = delete;
     JsonTree &operator=(JsonTree const &) = delete;
 
@@ -81,13 +91,24 @@ public:
 
     // A member's key (empty for array elements and the root), and a string's
     // decoded text or a number's token.
-    std::string_view Key(std::uint32_t node) const;
+    std::string_view Key(std::uint32_t node) const {
+        JsonNode const &value = m_nodes[node];
+        // keyLength is 0 outside objects, and a key without escapes is its bytes.
+        if ((value.flags & JsonNode::sm_keyDecoded) == 0)
+            return m_document.substr(value.keyOffset + 1, value.keyLength);
+        return DecodedKey(node);
+    }
     std::string_view Text(std::uint32_t node) const;
 
     std::string const &GetDocumentName() const { return m_documentName; }
     std::string_view GetDocument() const { return m_document; }
     // The JSON pointer of a node ("" for the root).
     std::string Pointer(std::uint32_t node) const;
+    // Whether the fast reader built this tree (false: the precise one did).
+    bool IsReadFast() const { return m_readFast; }
+    // The first difference between two trees of the same text, node by node
+    // (kind, value, places, structure, texts); empty when they are the same.
+    static std::string DescribeDifference(JsonTree const &a, JsonTree const &b);
 
     // Raise a StyleDocumentError at a node's value, or at its key.
     [[noreturn]] void Fail(std::uint32_t node, StyleDocumentError::Kind kind, std::string problem,
@@ -97,6 +118,11 @@ public:
 
 private:
     friend class JsonTreeBuilder;
+    friend class FastJsonTreeBuilder;
+    // Builds the tree with the fast reader; false (and a tree to discard)
+    // when it cannot vouch for the document.
+    bool ReadFast(JsonLimits const &limits);
+    std::string_view DecodedKey(std::uint32_t node) const;
 
     std::string_view m_document;
     std::string m_documentName;
@@ -105,6 +131,7 @@ private:
     // node's key is which of them, by node.
     std::vector<std::string> m_decoded;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_decodedKeys;
+    bool m_readFast = false;
 };
 
 // The 1-based line and column (in characters) of a byte offset.

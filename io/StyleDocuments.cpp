@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -595,6 +596,32 @@ std::string PeekDocumentFormat(std::string_view json) {
     FormatPeek peek;
     nlohmann::json::sax_parse(json.begin(), json.end(), &peek);
     return std::move(peek.format);
+}
+
+std::string CompareJsonReaders(std::string_view json, bool *readFast) {
+    if (readFast != nullptr)
+        *readFast = false;
+    std::optional<detail::JsonTree> precise;
+    std::optional<detail::JsonTree> fast;
+    std::string preciseError;
+    std::string fastError;
+    try {
+        precise.emplace(json, "a.json", detail::JsonLimits(), detail::JsonReading::Precise);
+    } catch (StyleDocumentError const &error) {
+        preciseError = error.what();
+    }
+    try {
+        fast.emplace(json, "a.json", detail::JsonLimits(), detail::JsonReading::Fast);
+        if (readFast != nullptr)
+            *readFast = fast->IsReadFast();
+    } catch (StyleDocumentError const &error) {
+        fastError = error.what();
+    }
+    if (precise.has_value() != fast.has_value())
+        return precise ? "the fast reader refuses it: " + fastError : "the precise reader refuses it: " + preciseError;
+    if (!precise)
+        return preciseError == fastError ? std::string() : "the errors differ: " + preciseError + " | " + fastError;
+    return detail::JsonTree::DescribeDifference(*precise, *fast);
 }
 
 void CheckDocumentText(std::string_view json, std::string_view documentName) {

@@ -5,10 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config ccache
-  libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev libcli11-dev
+  libboost1.81-dev libxxhash-dev libhwy-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev python3 valgrind
   libpugixml-dev libcairo2-dev
+  # The chart's PNG text: fontconfig picks the font, and Liberation Sans has
+  # the widths the layout measures with.
+  libfontconfig-dev fonts-liberation
   # The theme tests render exported themes with matplotlib (and with Vega, below).
   python3-matplotlib
   # The Python package (python/): its build, its tests and their peers.

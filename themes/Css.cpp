@@ -20,6 +20,8 @@ bool IsLength(P property) {
     case P::FontSize:
     case P::LineSize:
     case P::ColumnWidth:
+    case P::MarkStrokeWidth:
+    case P::DomainPadding:
         return true;
     default:
         return false;

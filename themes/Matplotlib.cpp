@@ -172,6 +172,8 @@ private:
         m_writer.Reason(labels, P::TextOrientation, "matplotlib styles do not turn tick labels");
         m_writer.Reason(y ? Part::YAxis : Part::XAxis, P::AxisTicks,
                         "an axis's range and tick spacing belong to each plot, not to a style");
+        m_writer.Reason(y ? Part::YAxis : Part::XAxis, P::DomainPadding,
+                        "matplotlib's axes margins are shares of the data's span, not pixels");
         m_writer.Reason(y ? Part::YAxisTitle : Part::XAxisTitle, P::Text, "an axis title's text belongs to each plot");
     }
 
@@ -304,6 +306,18 @@ private:
             {{Part::Marks, P::MarkSize}});
         Put("scatter.marker", "o", {});
         Put("patch.facecolor", MplColor(m_writer.MarkColor()), {{Part::Marks, P::MarkColor}});
+        if (m_style.HasMarkStroke()) {
+            // Outlines of scatter points, plot markers and bars (patches).
+            std::string const stroke = MplColor(m_style.markStrokeColor);
+            std::string const width = NumberText(m_style.markStrokeWidth);
+            Put("scatter.edgecolors", stroke, {{Part::Marks, P::MarkStrokeColor}});
+            Put("lines.markeredgecolor", stroke, {{Part::Marks, P::MarkStrokeColor}});
+            Put("lines.markeredgewidth", width, {{Part::Marks, P::MarkStrokeWidth}});
+            Put("patch.edgecolor", stroke, {{Part::Marks, P::MarkStrokeColor}});
+            Put("patch.force_edgecolor", "True", {{Part::Marks, P::MarkStrokeColor}});
+            Put("patch.linewidth", width, {{Part::Marks, P::MarkStrokeWidth}});
+        }
+        m_writer.Reason(Part::Marks, P::MarkOpacity, "matplotlib styles have no opacity for marks (plots take alpha=)");
         std::string cycle;
         for (ColorObject const &color : m_writer.Palette(PaletteRole::Category).colors)
             cycle += (cycle.empty() ? "'" : ", '") + MplColor(color) + "'";

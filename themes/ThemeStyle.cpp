@@ -142,6 +142,8 @@ public:
                                        ? dynamic_cast<AxisTickMarkSpaceEncoding_OrSomething const *>(settings.get())
                                        : nullptr)
             ticks = chart::ReadAxisTicks(encoding);
+        if (Format const *rule = AskFormat(AxisPart(Part::XAxis, y), query(StyleElementAxis), P::DomainPadding))
+            axis.domainPadding = std::max(0.0f, rule->GetFloat());
         ReadLine(AxisPart(Part::XAxisLine, y), query(StyleElementAxisLine), axis.line);
         StyleContext const tickMarks = query(StyleElementTickMark);
         ReadLine(AxisPart(Part::XTickMarks, y), tickMarks, axis.tickMark);
@@ -164,6 +166,12 @@ public:
             m_style.lineWidth = std::max(0.0f, rule->GetFloat());
         if (Format const *rule = AskFormat(Part::Marks, marks, P::ColumnWidth))
             m_style.columnWidth = std::max(0.0f, rule->GetFloat());
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkOpacity))
+            m_style.markOpacity = std::clamp(static_cast<double>(rule->GetFloat()), 0.0, 1.0);
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkStrokeColor))
+            m_style.markStrokeColor = rule->GetColor();
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkStrokeWidth))
+            m_style.markStrokeWidth = std::max(0.0f, rule->GetFloat());
     }
 
 private:
@@ -393,6 +401,8 @@ std::optional<ThemeValue> ValueOf(ThemeStyle const &style, Part part, chart::Cha
             break;
         }
     }
+    if ((part == Part::XAxis || part == Part::YAxis) && property == P::DomainPadding)
+        return AxisOf(style, part == Part::YAxis).domainPadding;
     if (part == Part::Marks) {
         switch (property) {
         case P::MarkColor:
@@ -407,6 +417,14 @@ std::optional<ThemeValue> ValueOf(ThemeStyle const &style, Part part, chart::Cha
             if (style.columnWidth)
                 return *style.columnWidth;
             break;
+        case P::MarkOpacity:
+            if (style.markOpacity)
+                return *style.markOpacity;
+            break;
+        case P::MarkStrokeColor:
+            return style.markStrokeColor;
+        case P::MarkStrokeWidth:
+            return style.markStrokeWidth;
         default:
             break;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <lumstylemodel/chart/ChartStyle.h>
+#include <lumstylemodel/chart/MarkDensity.h>
 #include <lumstylemodel/themes/ThemeExport.h>
 
 #include <nlohmann/json.hpp>
@@ -47,7 +48,7 @@ std::string PartSlug(Part part);
 
 // The chart's own sizes for marks without a rule (areas in square pixels;
 // line widths in pixels).
-inline constexpr double s_defaultPointArea = 50;
+inline constexpr double s_defaultPointArea = chart::s_sparsePointArea; // a few points (MarkDensity.h)
 inline constexpr double s_defaultLineWidth = 2;
 
 struct ThemeStyle {
@@ -58,6 +59,13 @@ struct ThemeStyle {
     double pointArea = s_defaultPointArea;
     double lineWidth = s_defaultLineWidth;
     std::optional<double> columnWidth;
+    // The marks' opacity when a rule fixes it (else the chart adapts it to
+    // the number of points, and a theme keeps opacity 1: few points); the
+    // outline of points and bars.
+    std::optional<double> markOpacity;
+    ColorObject markStrokeColor;
+    double markStrokeWidth = 0;
+    bool HasMarkStroke() const { return markStrokeWidth > 0 && markStrokeColor.Alpha() != 0; }
     // The settings of an axis-ticks encoding on each axis, when one applies.
     std::optional<chart::AxisTicks> xTicks;
     std::optional<chart::AxisTicks> yTicks;

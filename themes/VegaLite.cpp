@@ -1,6 +1,8 @@
 // Vega-Lite: the theme as a config ({"config": {...}}, also an Altair theme).
 #include "themes/ExportWriter.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -72,6 +74,7 @@ public:
         config["title"] = std::move(title);
         config["axisX"] = Axis(false);
         config["axisY"] = Axis(true);
+        config["scale"] = std::move(m_scale);
         config["legend"] = Legend();
         Marks(config);
         Json range = Json::object();
@@ -163,6 +166,16 @@ private:
                 Put(group, name, key, value, {{part(Part::XAxisTitle), P::TextOrientation}});
         }
         Line(group, name, part(Part::XGridLines), "grid", "grid");
+        if (!y) {
+            // One padding for every continuous scale: the x axis's; a y axis
+            // that differs is listed as not exported.
+            Json scale = Json::object();
+            double const padding = m_style.chart.x.domainPadding;
+            Put(scale, "scale", "continuousPadding", padding, {{Part::XAxis, P::DomainPadding}});
+            m_writer.Shared(Part::YAxis, P::DomainPadding, NumberText(m_style.chart.y.domainPadding),
+                            NumberText(padding), "scale.continuousPadding");
+            m_scale = std::move(scale);
+        }
         m_writer.Reason(part(Part::XAxis), P::AxisTicks,
                         "an axis's range and tick spacing belong to each chart's scale, not to a theme");
         m_writer.Reason(part(Part::XAxisTitle), P::Text, "an axis title's text belongs to each chart");
@@ -181,35 +194,55 @@ private:
         return group;
     }
 
+    // The outline of points or bars. Vega-Lite multiplies the stroke by the
+    // mark's opacity, which holds the fill colour's alpha: the stroke's own
+    // alpha is given relative to it.
+    void Outline(Json &group, std::string const &name, ColorObject const &fill) {
+        if (!m_style.HasMarkStroke())
+            return;
+        ColorObject const stroke = m_style.markStrokeColor;
+        Put(group, name, "stroke", HexColor(ColorObject(stroke.Red(), stroke.Green(), stroke.Blue())),
+            {{Part::Marks, P::MarkStrokeColor}});
+        Put(group, name, "strokeWidth", m_style.markStrokeWidth, {{Part::Marks, P::MarkStrokeWidth}});
+        if (stroke.Alpha() != fill.Alpha() && fill.Alpha() != 0)
+            Put(group, name, "strokeOpacity", std::min(1.0, static_cast<double>(stroke.Alpha()) / fill.Alpha()),
+                {{Part::Marks, P::MarkStrokeColor}, {Part::Marks, P::MarkColor}});
+    }
+
     void Marks(Json &config) {
         ColorObject const color = m_writer.MarkColor();
-        double const opacity = color.Alpha() / s_opaque;
+        // Vega-Lite's opacity is the whole mark's: the colour's alpha times
+        // the mark-opacity rule's, as the chart draws it.
+        double const opacity = color.Alpha() / s_opaque * m_style.markOpacity.value_or(1);
         ColorObject const opaque(color.Red(), color.Green(), color.Blue());
         Json mark = Json::object();
         Put(mark, "mark", "color", HexColor(opaque), {{Part::Marks, P::MarkColor}});
-        Put(mark, "mark", "opacity", opacity, {{Part::Marks, P::MarkColor}});
+        Put(mark, "mark", "opacity", opacity, {{Part::Marks, P::MarkColor}, {Part::Marks, P::MarkOpacity}});
         config["mark"] = std::move(mark);
         Json point = Json::object();
         // Our points are filled circles whose size is their area, as in Vega-Lite.
         Put(point, "point", "filled", true, {});
         Put(point, "point", "size", m_style.pointArea, {{Part::Marks, P::MarkSize}});
-        Put(point, "point", "opacity", opacity, {{Part::Marks, P::MarkColor}});
+        Put(point, "point", "opacity", opacity, {{Part::Marks, P::MarkColor}, {Part::Marks, P::MarkOpacity}});
+        Outline(point, "point", color);
         config["point"] = std::move(point);
         Json line = Json::object();
         Put(line, "line", "strokeWidth", m_style.lineWidth, {{Part::Marks, P::LineSize}});
         Put(line, "line", "strokeCap", "round", {});
         Put(line, "line", "strokeJoin", "round", {});
         config["line"] = std::move(line);
-        if (m_style.columnWidth) {
-            Json bar = Json::object();
+        Json bar = Json::object();
+        if (m_style.columnWidth)
             Put(bar, "bar", "size", *m_style.columnWidth, {{Part::Marks, P::ColumnWidth}});
+        Outline(bar, "bar", color);
+        if (!bar.empty())
             config["bar"] = std::move(bar);
-        }
         m_writer.Reason(Part::Marks, P::ColumnWidth, "bar widths per category belong to each chart");
     }
 
     ExportWriter &m_writer;
     ThemeStyle const &m_style;
+    Json m_scale = Json::object();
 };
 
 } // namespace

@@ -473,6 +473,7 @@ private:
         StyleContext const marks(StyleElementMark);
         std::optional<ColorObject> color;
         std::optional<double> opacity;
+        OutlineKeys outline;
         if (auto const mark = config.find("mark"); mark != config.end()) {
             std::string const pointer = base + "/mark";
             Group(*mark, pointer);
@@ -502,7 +503,7 @@ private:
                         opacity = pointOpacity;
                     else if (pointOpacity != *opacity)
                         Rest(at, "the chart's points take the marks' opacity");
-                } else {
+                } else if (!ReadOutlineKey(key, value, at, outline)) {
                     Unknown(at, "the points");
                 }
             }
@@ -535,10 +536,51 @@ private:
                 std::string const at = pointer + "/" + Escape(key);
                 if (key == "size")
                     AddNumber(marks, P::ColumnWidth, Number(value, at));
-                else
+                else if (!ReadOutlineKey(key, value, at, outline))
                     Unknown(at, "the bars");
             }
         }
+        // Vega-Lite's stroke opacity is relative to the mark's opacity, which
+        // the marks' colour holds.
+        if (outline.color) {
+            double const relative = std::clamp(outline.opacity.value_or(1.0), 0.0, 1.0);
+            int const markAlpha = color && color->Alpha() == s_opaque
+                                      ? static_cast<int>(std::lround(std::clamp(opacity.value_or(1.0), 0.0, 1.0) * s_opaque))
+                                      : color ? color->Alpha() : static_cast<int>(s_opaque);
+            ColorObject const &c = *outline.color;
+            AddColor(marks, P::MarkStrokeColor,
+                     ColorObject::FromRGBA(c.Red(), c.Green(), c.Blue(),
+                                           static_cast<int>(std::lround(relative * markAlpha))));
+        }
+        if (outline.width)
+            AddNumber(marks, P::MarkStrokeWidth, *outline.width);
+    }
+
+    // The outline of points and bars: one for both, as the chart draws it.
+    struct OutlineKeys {
+        std::optional<ColorObject> color;
+        std::optional<double> width;
+        std::optional<double> opacity;
+    };
+    template <class T>
+    void Agree(std::optional<T> &kept, std::optional<T> value, std::string const &at) {
+        if (!value)
+            return;
+        if (!kept)
+            kept = value;
+        else if (*kept != *value)
+            Rest(at, "the chart's points and bars share one outline");
+    }
+    bool ReadOutlineKey(std::string const &key, Json const &value, std::string const &at, OutlineKeys &outline) {
+        if (key == "stroke")
+            Agree(outline.color, Color(value, at), at);
+        else if (key == "strokeWidth")
+            Agree(outline.width, std::optional<double>(Number(value, at)), at);
+        else if (key == "strokeOpacity")
+            Agree(outline.opacity, std::optional<double>(Number(value, at)), at);
+        else
+            return false;
+        return true;
     }
 
     // ---- palettes ----
@@ -640,6 +682,18 @@ private:
         }
     }
 
+    // The padding of continuous scales is the axes' domain padding.
+    void ImportScale(Json const &scale, std::string const &pointer) {
+        Group(scale, pointer);
+        for (auto const &[key, value] : scale.items()) {
+            std::string const at = pointer + "/" + Escape(key);
+            if (key == "continuousPadding")
+                AddNumber(StyleContext(StyleElementAxis), P::DomainPadding, Number(value, at));
+            else
+                Unknown(at, "the scales");
+        }
+    }
+
     // ---- the whole ----
 
     void ImportConfig(Json const &config, std::string const &base) {
@@ -668,6 +722,8 @@ private:
                 ImportLegend(value, at);
             } else if (key == "range") {
                 ImportRange(value, at);
+            } else if (key == "scale") {
+                ImportScale(value, at);
             } else if (key != "mark" && key != "point" && key != "line" && key != "bar") {
                 Rest(at, "no part of the chart answers to Vega-Lite's " + key);
             }

@@ -2,6 +2,8 @@
 
 #include "chart/SvgWriter.h"
 
+#include <lumstylemodel/chart/Renderers.h>
+#include <lumstylemodel/chart/Scene.h>
 #include <lumstylemodel/chart/TextMeasure.h>
 
 #include <gtest/gtest.h>
@@ -370,11 +372,87 @@ TEST(ChartRenderer, MeasuresTextWithOneTableOfAdvances) {
     EXPECT_DOUBLE_EQ(MeasureTextWidth("il", 10, false), 4.44);
     EXPECT_DOUBLE_EQ(MeasureTextWidth("MW", 10, false), 17.77);
     EXPECT_DOUBLE_EQ(MeasureTextWidth("\xC3\xA9\xE6\x9D\xB1", 10, false), 11.6);
-    EXPECT_DOUBLE_EQ(MeasureTextWidth("MW", 10, true), 17.77 * 1.05);
+    // Bold by its own table: some letters widen ('r', 't'), others keep their width ('M', 'W').
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("rt", 10, false), 6.11);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("rt", 10, true), 7.22);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("MW", 10, true), 17.77);
+    EXPECT_DOUBLE_EQ(MeasureTextWidth("\xC3\xA9", 10, true), 6.2);
     EXPECT_EQ(MeasureTextWidth("", 10, false), 0);
     EXPECT_EQ(MarkKindFromWord("bar"), MarkKind::Bar);
     EXPECT_FALSE(MarkKindFromWord("Bar"));
     EXPECT_STREQ(MarkKindWord(MarkKind::Point), "point");
+}
+
+TEST(ChartFonts, TextNamesTheFontsWhoseWidthsTheLayoutMeasures) {
+    struct Case {
+        char const *sheet;
+        char const *drawn;
+    };
+    Case const cases[] = {
+        {"Helvetica, Arial, sans-serif", "Helvetica, Arial, \"Liberation Sans\", Arimo, \"Nimbus Sans\", sans-serif"},
+        {"'Liberation Sans'", "\"Liberation Sans\", Helvetica, Arial, Arimo, \"Nimbus Sans\""},
+        {"Inter, system-ui", "Inter, Helvetica, Arial, \"Liberation Sans\", Arimo, \"Nimbus Sans\", system-ui"},
+        {"", "Helvetica, Arial, \"Liberation Sans\", Arimo, \"Nimbus Sans\", sans-serif"},
+        // Another generic family: the sheet's choice stands, measured approximately.
+        {"Georgia, \"Times New Roman\", serif", "Georgia, \"Times New Roman\", serif"},
+        {"monospace", "monospace"},
+    };
+    for (Case const &c : cases)
+        EXPECT_EQ(WithMeasuredFamilies(c.sheet), c.drawn) << c.sheet;
+    EXPECT_TRUE(IsMeasuredFamily("arial"));
+    EXPECT_FALSE(IsMeasuredFamily("DejaVu Sans"));
+}
+
+// The layout measures text with the widths of the fonts it names, so the
+// text the PNG draws is as wide as measured, and the widest label of a legend
+// stays inside the legend's box and padding.
+TEST(ChartFonts, LegendTextFitsItsBoxAsDrawn) {
+    std::string const family = InstalledFamily("Helvetica, sans-serif");
+    if (!IsMeasuredFamily(family))
+        GTEST_SKIP() << "needs a font with Helvetica's metrics (Debian fonts-liberation); this machine draws in \""
+                     << family << "\"";
+    DataTable const table = MakeDataTable(
+        ReadCsv("x,y,rainfall_over_thirty_millimetres_total\n1,2,light drizzle\n2,3,WWW MMM ###\n3,1,fog\n", "t.csv"),
+        "t.csv");
+    Column const *category = table.Find("rainfall_over_thirty_millimetres_total");
+    ChartInput input;
+    input.x = table.Find("x");
+    input.y = table.Find("y");
+    input.color = category;
+    input.rowCount = table.rowCount;
+    input.sizes.assign(input.rowCount, 50);
+    input.colors.assign(input.rowCount, s_blue);
+    input.legend.kind = Legend::Kind::Categories;
+    input.legend.title = category->name;
+    input.legend.labels = FindCategories(*category, input.seriesOfRow);
+    input.legend.colors.assign(input.legend.labels.size(), s_blue);
+    constexpr int s_padding = 5;
+    ChartStyle style = MakePlainChartStyle();
+    style.legend.SetPadding(s_padding, StyledBox::SideAll);
+    for (TextStyle *text : {&style.legendTitle, &style.legendEntry})
+        text->fontFamily = "Helvetica, Arial, sans-serif";
+    for (FontWeight const titleWeight : {FontWeightBold, FontWeightNormal}) {
+        style.legendTitle.weight = titleWeight;
+        Scene const scene = LayoutChart(input, style, {640, 400});
+        SceneItem const *box = nullptr;
+        for (SceneItem const &item : scene.items)
+            box = item.role == "legend-box" ? &item : box;
+        ASSERT_NE(box, nullptr);
+        std::size_t texts = 0;
+        for (SceneItem const &item : scene.items) {
+            if (item.group != "legend" || item.shape != ItemShape::Text)
+                continue;
+            ++texts;
+            SCOPED_TRACE(item.text.content);
+            double const drawn = DrawnTextWidth(item.text);
+            double const measured = MeasureTextWidth(item.text.content, item.text.fontSize, item.text.bold);
+            constexpr double s_rounding = 0.05; // the fonts' own units against the table's thousandths
+            EXPECT_NEAR(drawn, measured, s_rounding);
+            EXPECT_LE(item.x + drawn, box->x + box->w - s_padding + s_rounding);
+            EXPECT_GE(item.x, box->x + s_padding);
+        }
+        EXPECT_EQ(texts, 1 + input.legend.labels.size());
+    }
 }
 
 } // namespace

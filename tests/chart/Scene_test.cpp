@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,7 +29,7 @@ ColorObject const s_paper(250, 245, 230);
 
 class SceneTest : public testing::Test {
 protected:
-    Scene Lay(MarkKind mark, std::string const &csv, char const *x, char const *y) {
+    Scene Lay(MarkKind mark, std::string const &csv, char const *x, char const *y, MarkStyle const &look = {}) {
         m_table = MakeDataTable(ReadCsv(csv, "t.csv"), "t.csv");
         ChartInput input;
         input.mark = mark;
@@ -40,6 +41,7 @@ protected:
             input.colors.push_back(row % 2 ? s_red : s_blue);
         ChartStyle style = MakePlainChartStyle();
         style.view = MakeBox(s_paper);
+        style.marks = look;
         return LayoutChart(input, style, {640, 400});
     }
 
@@ -182,14 +184,16 @@ struct Image {
     }
     int Width() const { return cairo_image_surface_get_width(surface.get()); }
     int Height() const { return cairo_image_surface_get_height(surface.get()); }
-    // "#RRGGBB" of an opaque pixel.
-    std::string Pixel(double x, double y) const {
+    // An opaque pixel.
+    ColorObject Color(double x, double y) const {
         cairo_surface_t *s = surface.get();
         unsigned char const *row = cairo_image_surface_get_data(s) + static_cast<int>(y) * cairo_image_surface_get_stride(s);
         std::uint32_t argb = 0;
         std::memcpy(&argb, row + 4 * static_cast<int>(x), sizeof argb);
-        return SvgWriter::ColorHex(ColorObject((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+        return ColorObject((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
     }
+    // "#RRGGBB" of an opaque pixel.
+    std::string Pixel(double x, double y) const { return SvgWriter::ColorHex(Color(x, y)); }
 };
 
 TEST_F(SceneTest, ThePngHasTheSvgsSizeAndFills) {
@@ -214,6 +218,41 @@ TEST_F(SceneTest, ThePngHasTheSvgsSizeAndFills) {
     }
     EXPECT_THROW(WritePng(scene, {0}), RenderError);
     EXPECT_THROW(WritePng(scene, {100}), RenderError);
+}
+
+TEST_F(SceneTest, BothRenderersDrawTheMarksOpacityAndOutline) {
+    MarkStyle look;
+    look.opacity = 0.5;
+    look.strokeColor = ColorObject(10, 20, 30);
+    look.strokeWidth = 2;
+    Scene const scene = Lay(MarkKind::Bar, "a,b\nx,10\ny,20\nz,15\n", "a", "b", look);
+    pugi::xml_document document;
+    std::string const svg = WriteSvg(scene);
+    ASSERT_TRUE(document.load_string(svg.c_str()));
+    // The shared opacity once on the group, the outline with it.
+    pugi::xml_node const group = document.select_node("//g[@class='marks']").node();
+    double const alpha = std::round(255 * 0.5) / 255;
+    EXPECT_DOUBLE_EQ(group.attribute("fill-opacity").as_double(), std::round(alpha * 100) / 100);
+    EXPECT_STREQ(group.attribute("stroke").value(), "#0A141E");
+    EXPECT_DOUBLE_EQ(group.attribute("stroke-width").as_double(), 2);
+    EXPECT_DOUBLE_EQ(group.attribute("stroke-opacity").as_double(), std::round(alpha * 100) / 100);
+    // The PNG blends each bar's fill over the paper at that opacity.
+    Image const image(WritePng(scene, {1}));
+    pugi::xpath_node_set const bars = document.select_nodes("//rect[@class='mark']");
+    ASSERT_EQ(bars.size(), 3U);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        pugi::xml_node const bar = bars[i].node();
+        EXPECT_FALSE(bar.attribute("fill-opacity")) << "the group gives it";
+        ColorObject const fill = scene.marks.fill[i];
+        EXPECT_EQ(bar.attribute("fill").value(), SvgWriter::ColorHex(ColorObject(fill.Red(), fill.Green(), fill.Blue())));
+        ColorObject const drawn = image.Color(bar.attribute("x").as_double() + bar.attribute("width").as_double() / 2,
+                                              bar.attribute("y").as_double() + bar.attribute("height").as_double() / 2);
+        auto const blend = [&](unsigned char over, unsigned char under) { return over * alpha + under * (1 - alpha); };
+        constexpr double s_rounding = 2;
+        EXPECT_NEAR(drawn.Red(), blend(fill.Red(), s_paper.Red()), s_rounding);
+        EXPECT_NEAR(drawn.Green(), blend(fill.Green(), s_paper.Green()), s_rounding);
+        EXPECT_NEAR(drawn.Blue(), blend(fill.Blue(), s_paper.Blue()), s_rounding);
+    }
 }
 
 } // namespace

@@ -232,6 +232,23 @@ TEST(InspectSession, ASaveThatFailsSaysWhyAndLeavesNothingBehind) {
     EXPECT_TRUE(session.GetState().dirty);
 }
 
+// A sheet whose permissions forbid writing is not replaced by a save, as
+// an editor would not replace it; the edit stays in the page.
+TEST(InspectSession, ASaveRefusesAWriteProtectedSheet) {
+    Files files;
+    ASSERT_EQ(chmod(files.sheet.c_str(), 0444), 0);
+    InspectSession session(files.Options());
+    session.Edit(Replace(s_sheet, "#E15759", "#222222"));
+    try {
+        session.Save();
+        ADD_FAILURE() << "saved over a write-protected file";
+    } catch (InspectError const &error) {
+        EXPECT_THAT(error.what(), HasSubstr("chart.styles.json: cannot write: Permission denied (the file is write-protected)"));
+    }
+    EXPECT_EQ(ReadFile(files.sheet), s_sheet);
+    EXPECT_TRUE(session.GetState().dirty);
+}
+
 TEST(InspectSession, TakesUpEditsMadeOnDisk) {
     Files files;
     InspectSession session(files.Options(""));

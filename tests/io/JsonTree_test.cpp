@@ -44,6 +44,7 @@ TEST(JsonTreeTest, MalformedTextIsASyntaxErrorAtItsPlace) {
         EXPECT_EQ(error->GetLine(), c.line) << error->what();
         EXPECT_EQ(error->GetColumn(), c.column) << error->what();
         EXPECT_NE(error->GetProblem().find(c.problem), std::string::npos) << error->what();
+        EXPECT_EQ(CompareJsonReaders(c.text), "");
     }
 }
 
@@ -88,6 +89,7 @@ TEST(JsonTreeTest, SyntaxErrorsPointAtTheFirstCharacterOfTheOffendingToken) {
         EXPECT_EQ(error->GetKind(), Kind::Syntax) << error->what();
         EXPECT_EQ(error->GetLine(), c.line) << error->what();
         EXPECT_EQ(error->GetColumn(), c.column) << error->what();
+        EXPECT_EQ(CompareJsonReaders(c.text), "");
     }
 }
 
@@ -138,6 +140,7 @@ TEST(JsonTreeTest, AnArrayLongerThanTheLimitIsRefused) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->GetKind(), Kind::Limit);
     EXPECT_EQ(error->GetPointer(), "/palettes/1048576");
+    EXPECT_EQ(CompareJsonReaders(text), "");
 }
 
 TEST(JsonTreeTest, ADocumentLargerThanTheLimitIsRefusedBeforeParsing) {

@@ -78,6 +78,10 @@ TEST(StyleSheetDocumentTest, RandomSheetsOfEveryRuleKindReadBackIdenticalAndWrit
             for (auto const &rule : layer.rules)
                 kindsSeen.insert(rule->IsFormat() ? 0 : rule->AsEncoding()->GetType());
         std::string const text = WriteStyleSheetDocument(sheet);
+        // Written text is valid: the fast JSON reader takes it, as the precise one would.
+        bool readFast = false;
+        EXPECT_EQ(CompareJsonReaders(text, &readFast), "");
+        EXPECT_TRUE(readFast);
         StyleSheetDocument const back = ReadStyleSheetDocument(text, "random.json");
         ExpectSameRules(sheet, back);
         ASSERT_EQ(WriteStyleSheetDocument(back), text);

@@ -28,7 +28,8 @@ std::string const s_properties = R"("properties": {
     "tick-length": 113, "text-color": 120, "font-family": 121, "font-size": 122,
     "font-weight": {"number": 123, "words": "font-weight"},
     "text-orientation": {"number": 124, "words": "orientation"}, "text": 125,
-    "mark-color": 130, "mark-size": 131, "line-size": 146, "column-width": 132, "axis-ticks": 140})";
+    "mark-color": 130, "mark-size": 131, "line-size": 146, "column-width": 132, "axis-ticks": 140,
+    "mark-opacity": 133, "mark-stroke-color": 134, "mark-stroke-width": 135, "domain-padding": 141})";
 
 std::string Sheet(std::string const &rules, std::string const &palettes = "") {
     return R"({"format": "lumstylemodel/style-sheet", "version": 1, )" + s_properties +
@@ -110,6 +111,63 @@ TEST_F(ThemeExportTest, VegaLiteValuesAreTheResolversAnswers) {
         EXPECT_EQ(config.at(nlohmann::json::json_pointer(c.pointer)), c.expected) << c.pointer;
 }
 
+// The marks' opacity and outline go to every target as the chart draws them:
+// the opacity multiplies the colour's alpha, the outline is the points' and
+// bars'. Without rules there is no outline, and the opacity is the colour's
+// (the chart's adaptation to many points is its own).
+TEST_F(ThemeExportTest, MarkOpacityAndOutlineFollowTheRules) {
+    std::string const rules = R"(
+        {"element": "mark", "property": "mark-color", "color": "#4E79A7"},
+        {"element": "mark", "property": "mark-opacity", "float": 0.5},
+        {"element": "mark", "property": "mark-stroke-color", "color": "#FFFFFF"},
+        {"element": "mark", "property": "mark-stroke-width", "float": 1.5})";
+    struct Case {
+        ExportTarget target;
+        char const *key;
+        char const *withRules; // null: not written
+        char const *without;
+    };
+    Case const cases[] = {
+        {ExportTarget::VegaLite, "mark.opacity", "0.5", "1"},
+        {ExportTarget::VegaLite, "point.opacity", "0.5", "1"},
+        {ExportTarget::VegaLite, "point.stroke", "\"#ffffff\"", nullptr},
+        {ExportTarget::VegaLite, "point.strokeWidth", "1.5", nullptr},
+        {ExportTarget::VegaLite, "bar.stroke", "\"#ffffff\"", nullptr},
+        {ExportTarget::VegaLite, "bar.strokeWidth", "1.5", nullptr},
+        {ExportTarget::Matplotlib, "scatter.edgecolors", "ffffff", nullptr},
+        {ExportTarget::Matplotlib, "lines.markeredgewidth", "1.5", nullptr},
+        {ExportTarget::Matplotlib, "patch.linewidth", "1.5", nullptr},
+        {ExportTarget::Css, "--lum-marks-mark-opacity", "0.5", nullptr},
+        {ExportTarget::Css, "--lum-marks-mark-stroke-color", "#ffffff", "transparent"},
+        {ExportTarget::Css, "--lum-marks-mark-stroke-width", "1.5px", "0"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(std::string(ExportTargetWord(c.target)) + " " + c.key);
+        for (bool const withRules : {true, false}) {
+            ThemeExport const exported = Export(Sheet(withRules ? rules : ""), c.target);
+            ExportedKey const *key = FindKey(exported, c.key);
+            char const *expected = withRules ? c.withRules : c.without;
+            if (!expected) {
+                EXPECT_EQ(key, nullptr) << "written without a rule";
+                continue;
+            }
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->value, expected);
+            if (!withRules)
+                continue;
+            // The value's queries are the marks' own, answered by the rules above.
+            bool fromARule = false;
+            for (ValueOrigin const &origin : key->origins)
+                fromARule = fromARule || (origin.rule && origin.part == "marks" && origin.position &&
+                                          m_loaded.layerDocuments.at(origin.position->layer) == "test.styles.json");
+            EXPECT_TRUE(fromARule);
+        }
+    }
+    // matplotlib has no opacity for marks, and says so.
+    EXPECT_THAT(NotExportedWhats(Export(Sheet(rules), ExportTarget::Matplotlib)),
+                testing::Contains("marks mark-opacity"));
+}
+
 // Every exported key names the queries behind it, and the rule that won.
 TEST_F(ThemeExportTest, KeysNameTheirQueriesAndRules) {
     ThemeExport const exported = Export(Sheet(R"(
@@ -153,6 +211,24 @@ TEST_F(ThemeExportTest, NotExportedRulesPerTarget) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(whats, expected) << ExportTargetWord(c.target);
     }
+}
+
+// The axes' padding: Vega-Lite's one continuous-scale padding takes the x
+// axis's and lists a y axis that differs; matplotlib's margins are shares,
+// not pixels; CSS keeps both.
+TEST_F(ThemeExportTest, DomainPaddingPerTarget) {
+    std::string const sheet = Sheet(R"(
+        {"element": "axis", "fieldScope": 2, "property": "domain-padding", "int": 10},
+        {"element": "axis", "fieldScope": 1, "property": "domain-padding", "int": 4})");
+    EXPECT_EQ(Config(sheet).at("scale").at("continuousPadding"), 10);
+    EXPECT_THAT(NotExportedWhats(Export(sheet, ExportTarget::VegaLite)),
+                testing::ElementsAre("y axis domain-padding 4"));
+    EXPECT_THAT(NotExportedWhats(Export(sheet, ExportTarget::Matplotlib)),
+                testing::UnorderedElementsAre("x axis domain-padding", "y axis domain-padding"));
+    ThemeExport const css = Export(sheet, ExportTarget::Css);
+    EXPECT_THAT(css.text, HasSubstr("--lum-x-axis-domain-padding: 10px;"));
+    EXPECT_THAT(css.text, HasSubstr("--lum-y-axis-domain-padding: 4px;"));
+    EXPECT_TRUE(NotExportedWhats(css).empty());
 }
 
 // matplotlib has one colour for every spine: a second, different one is
@@ -224,6 +300,8 @@ TEST_F(ThemeExportTest, VegaLiteRoundTrip) {
             {"element": "mark", "property": "mark-color", "color": "#60708090"},
             {"element": "mark", "property": "mark-size", "float": 30.5},
             {"element": "mark", "property": "column-width", "int": 12},
+            {"element": "mark", "property": "mark-stroke-color", "color": "#FFFFFF80"},
+            {"element": "mark", "property": "mark-stroke-width", "float": 1.5},
             {"element": "mark", "class": "nominal-field", "property": "mark-color",
              "encoding": {"kind": "palette-color", "basePalette": "brand"}},
             {"element": "mark", "class": "quantitative-field", "property": "mark-color",

@@ -40,6 +40,11 @@ GRID_DEFAULT_WIDTH = 0
 failures = []
 
 
+# The chart's numbers of the marks' outline properties (`lumstyle chart --properties`).
+MARK_STROKE_COLOR = 134
+MARK_STROKE_WIDTH = 135
+
+
 def check(condition, message):
     if not condition:
         failures.append(message)
@@ -258,9 +263,19 @@ def case_matplotlib():
             by_id = {g.get("id"): g for g in root.iter(SVG + "g")}
             figure = style_of(by_id["patch_1"].find(SVG + "path"))
             check(figure["fill"] == resolve(sheet, "view", "background"), f"{name}: figure {figure}")
-            bars = [style_of(p)["fill"] for gid, g in by_id.items() if gid and gid.startswith("patch_")
-                    for p in g.findall(SVG + "path") if "clip-path" in p.attrib and "stroke" not in style_of(p)]
-            check(bars[:3] == category[:3], f"{name}: bar fills {bars[:3]}")
+            bars = [style_of(p) for gid, g in by_id.items() if gid and gid.startswith("patch_")
+                    for p in g.findall(SVG + "path") if "clip-path" in p.attrib and style_of(p).get("fill") != "none"]
+            check([bar["fill"] for bar in bars[:3]] == category[:3], f"{name}: bar fills {bars[:3]}")
+            # The marks' outline, when the sheet draws one, outlines the bars.
+            # (By number: a sheet need not declare the chart's words it does not use.)
+            outline = resolve(sheet, "mark", str(MARK_STROKE_COLOR))
+            outline_width = resolve(sheet, "mark", str(MARK_STROKE_WIDTH), default=0)
+            for bar in bars[:3]:
+                if outline and outline_width > 0:
+                    check(bar.get("stroke") == outline and float(bar.get("stroke-width", 1)) == outline_width,
+                          f"{name}: bar outline {bar}, expected {outline} {outline_width}")
+                else:
+                    check("stroke" not in bar, f"{name}: bar outline {bar} without a rule")
             for axis, scope in (("xtick_1", 2), ("ytick_1", 1)):
                 label = by_id[axis].find(".//" + SVG + "text")
                 text = style_of(label)

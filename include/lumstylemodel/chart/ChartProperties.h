@@ -70,9 +70,16 @@ enum class ChartProperty : std::uint8_t {
     MarkSize,
     LineSize,
     ColumnWidth,
+    // The look of point and bar marks (opacity also of lines), when a rule
+    // sets it; without one the chart adapts it to the number of marks
+    // (MarkDensity.h).
+    MarkOpacity,
+    MarkStrokeColor,
+    MarkStrokeWidth,
     AxisTicks,
+    DomainPadding,
 };
-inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::AxisTicks) + 1;
+inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::DomainPadding) + 1;
 
 enum class PropertyKind : std::uint8_t {
     Color,

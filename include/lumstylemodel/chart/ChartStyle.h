@@ -66,6 +66,21 @@ struct LUMSTYLEMODEL_CHART_API AxisStyle {
     // empty text hides the title.
     std::optional<std::string> titleText;
     AxisTicks ticks;
+    // Pixels between the pane's inner edge and the domain's ends, on top of
+    // the reach of the marks (a point's radius, half a line's width), so
+    // that no mark is clipped at the edge. Number and date axes only.
+    double domainPadding = 0;
+};
+
+// The marks' own look beside their colour and size (the mark-opacity and
+// mark-stroke-* rules on the marks, without fields).
+struct LUMSTYLEMODEL_CHART_API MarkStyle {
+    // None: the chart adapts it to the number of points (MarkDensity.h).
+    std::optional<double> opacity;
+    // The outline of points and bars; none while its width is 0 or its
+    // colour transparent.
+    ColorObject strokeColor;
+    double strokeWidth = 0;
 };
 
 struct LUMSTYLEMODEL_CHART_API ChartStyle {
@@ -82,6 +97,7 @@ struct LUMSTYLEMODEL_CHART_API ChartStyle {
     StyledBox sizeLegend;
     TextStyle sizeLegendTitle;
     TextStyle sizeLegendEntry;
+    MarkStyle marks;
 };
 
 // A box of the given fill and no border, padding, margin or radius.

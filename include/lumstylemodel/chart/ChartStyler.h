@@ -18,7 +18,8 @@
 //     tick labels  tick-label                text
 //     axis title   axis-title                text, "text"
 //     grid lines   gridline                  line
-//   marks          mark, without fields      "mark-color", "mark-size" / "line-size"
+//   marks          mark, without fields      "mark-color", "mark-size" / "line-size",
+//                                            "mark-opacity", "mark-stroke-color", "mark-stroke-width"
 //                  mark with the --color field, --size field and --x field
 //                                            "mark-color", "mark-size", "column-width"
 //   legend         legend, ID legend-color, the --color field        box, text
@@ -127,6 +128,7 @@ private:
     void ReadLine(std::string const &part, StyleContext const &query, LineStyle &line);
     void ReadText(std::string const &part, StyleContext const &query, TextStyle &text);
     std::optional<std::string> ReadTextContent(std::string const &part, StyleContext const &query);
+    void ReadMarkLook(MarkKind mark, MarkStyle &look);
     void ReadAxis(std::string const &name, Column const &column, PaneAxis paneAxis, AxisStyle &axis);
 
     PropertyBinding m_binding;

@@ -16,10 +16,12 @@
 // series' first row).
 //
 // PNG. Drawn with Cairo, anti-aliased (crisp-edged shapes excepted), in 8-bit
-// RGBA; text in the font the family names on this machine, placed at the
-// same anchor points as in the SVG. Points are stamped: Cairo draws each
-// radius once at a few sub-pixel offsets and every point blends through
-// those masks, its centre placed to a quarter of a device pixel.
+// RGBA; text in the first font of its family list this machine has
+// (InstalledFamily), with unhinted advances so that it is as wide as the
+// layout measured it, placed at the same anchor points as in the SVG. Points
+// are stamped: Cairo draws each radius once at a few sub-pixel offsets and
+// every point blends through those masks, its centre placed to a quarter of
+// a device pixel.
 #pragma once
 
 #include <lumstylemodel/chart/Export.h>
@@ -27,6 +29,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lumstylemodel::chart {
 
@@ -44,5 +47,15 @@ public:
 };
 
 LUMSTYLEMODEL_CHART_API std::string WritePng(Scene const &scene, PngOptions options = {});
+
+// The installed font family the PNG draws text of this CSS font list in: the
+// first of the list (with the measured families put in, TextMeasure.h) that
+// this machine has, or that it replaces by a font of the same metrics; a
+// generic family as the machine resolves it. Empty when fontconfig finds no
+// font at all. The answer for each list is kept.
+LUMSTYLEMODEL_CHART_API std::string InstalledFamily(std::string_view families);
+// The advance width of a scene text as the PNG draws it (unhinted, at the
+// text's size): the layout's measure when a measured family is installed.
+LUMSTYLEMODEL_CHART_API double DrawnTextWidth(SceneText const &text);
 
 } // namespace lumstylemodel::chart

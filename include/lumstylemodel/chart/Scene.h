@@ -67,8 +67,9 @@ struct SceneText {
     double fontSize = 0;
     bool bold = false;
     TextAnchor anchor = TextAnchor::Start;
-    // Turned a quarter to the left about the anchor point.
-    bool vertical = false;
+    // Degrees turned to the left (counter-clockwise) about the anchor point:
+    // 0 level, 90 upright (reading upwards).
+    double angle = 0;
 };
 
 enum class ItemShape : std::uint8_t {

@@ -245,6 +245,15 @@ LUMSTYLEMODEL_IO_API std::string PeekDocumentFormat(std::string_view json);
 // value count bounded.
 LUMSTYLEMODEL_IO_API void CheckDocumentText(std::string_view json, std::string_view documentName);
 
+// The readers parse JSON in two ways: a fast one (SIMD) for documents that
+// are valid and within the limits, and a precise one that takes over at the
+// first doubt and places every error. This parses `json` both ways and
+// describes the first difference between what they give (one accepts what the
+// other refuses, the errors differ, or a value, its place or its text does);
+// empty when they agree. `readFast`, when given, tells whether the fast way
+// vouched for the text itself. For testing and fuzzing the readers.
+LUMSTYLEMODEL_IO_API std::string CompareJsonReaders(std::string_view json, bool *readFast = nullptr);
+
 // The whole file as bytes; StyleDocumentError (File) naming the path when it
 // cannot be read or exceeds the readers' size limit.
 LUMSTYLEMODEL_IO_API std::string ReadDocumentFile(std::filesystem::path const &path);

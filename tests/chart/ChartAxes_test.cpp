@@ -1,0 +1,246 @@
+// Axes drawn through the whole chart with the default sheet: domains padded
+// so that no mark is clipped, bars that grow from zero, category labels
+// that turn before they thin, and date axes in nice units of any length.
+#include <lumstylemodel/chart/Chart.h>
+#include <lumstylemodel/chart/ChartSheet.h>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lumstylemodel::chart {
+namespace {
+
+constexpr double s_svgRounding = 0.006;
+
+// A chart of a CSV table with the default sheet, and its SVG read back.
+class ChartAxesTest : public testing::Test {
+protected:
+    ChartResult const &Draw(std::string const &csv, ChartRequest request, std::string const *sheetDocument = nullptr) {
+        m_data = MakeDataTable(ReadCsv(csv, "t.csv"), "t.csv");
+        m_sheet = LoadChartSheet(sheetDocument, "t.styles.json", &m_lookup);
+        m_result = MakeChart(m_data, *m_sheet.sheet, m_sheet.binding, m_lookup, request);
+        pugi::xml_parse_result const parsed = m_svg.load_string(m_result.svg.c_str());
+        EXPECT_TRUE(parsed) << parsed.description();
+        return m_result;
+    }
+    pugi::xpath_node_set Select(char const *xpath) const { return m_svg.select_nodes(xpath); }
+    std::vector<std::string> Texts(char const *xpath) const {
+        std::vector<std::string> texts;
+        for (pugi::xpath_node const &node : Select(xpath))
+            texts.push_back(node.node().text().as_string());
+        return texts;
+    }
+    // The pane's rect: left, top, right, bottom.
+    std::vector<double> Pane() const {
+        pugi::xml_node const pane = m_svg.select_node("//rect[@class='pane-box']").node();
+        double const x = pane.attribute("x").as_double(), y = pane.attribute("y").as_double();
+        return {x, y, x + pane.attribute("width").as_double(), y + pane.attribute("height").as_double()};
+    }
+
+    ColorPaletteLookup m_lookup{nullptr};
+    DataTable m_data;
+    ChartSheet m_sheet;
+    ChartResult m_result;
+    pugi::xml_document m_svg;
+};
+
+ChartRequest Request(MarkKind mark, char const *x, char const *y, char const *size = "") {
+    ChartRequest request;
+    request.mark = mark;
+    request.x = x;
+    request.y = y;
+    request.size = size;
+    return request;
+}
+
+// Points at the first and last date and at the data's extremes, large
+// points, thick lines: every mark's whole extent lies inside the pane.
+TEST_F(ChartAxesTest, NoMarkIsClippedAtThePaneEdge) {
+    struct Case {
+        char const *name;
+        char const *csv;
+        ChartRequest request;
+    };
+    char const *const dated = "day,v,w\n2020-01-01,0,1\n2020-03-15,50,1\n2020-06-30,100,400\n";
+    char const *const numbers = "a,b,w\n0,0,1\n40,17,9\n100,100,5000\n";
+    ChartRequest thickLines = Request(MarkKind::Line, "a", "b");
+    Case const cases[] = {
+        {"points at the first and last date", dated, Request(MarkKind::Point, "day", "v")},
+        {"points sized by a field", numbers, Request(MarkKind::Point, "a", "b", "w")},
+        {"dates sized by a field", dated, Request(MarkKind::Point, "day", "v", "w")},
+        {"lines", numbers, thickLines},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw(c.csv, c.request);
+        std::vector<double> const pane = Pane();
+        Scene const &scene = m_result.scene;
+        ASSERT_GT(scene.marks.row.size(), 0u);
+        for (std::size_t i = 0; i < scene.marks.row.size(); ++i) {
+            double const reach = c.request.mark == MarkKind::Point
+                                     ? scene.marks.w[i]
+                                     : scene.marks.seriesWidth.front() / 2;
+            // The pane comes from the SVG, whose numbers have two decimals.
+            EXPECT_GE(scene.marks.x[i] - reach, pane[0] - s_svgRounding) << i;
+            EXPECT_GE(scene.marks.y[i] - reach, pane[1] - s_svgRounding) << i;
+            EXPECT_LE(scene.marks.x[i] + reach, pane[2] + s_svgRounding) << i;
+            EXPECT_LE(scene.marks.y[i] + reach, pane[3] + s_svgRounding) << i;
+        }
+        // The SVG says the same: each point's circle inside the pane.
+        std::map<std::string, double> radii;
+        for (pugi::xpath_node const &circle : Select("//defs/circle"))
+            radii[std::string("#") + circle.node().attribute("id").value()] = circle.node().attribute("r").as_double();
+        for (pugi::xpath_node const &use : Select("//g[@class='marks']/use")) {
+            double const r = radii.at(use.node().attribute("href").value());
+            double const x = use.node().attribute("x").as_double(), y = use.node().attribute("y").as_double();
+            EXPECT_TRUE(x - r >= pane[0] - s_svgRounding && x + r <= pane[2] + s_svgRounding &&
+                        y - r >= pane[1] - s_svgRounding && y + r <= pane[3] + s_svgRounding)
+                << x << "," << y << " r " << r;
+        }
+    }
+}
+
+// The sheet's domain-padding adds room beyond the marks' reach.
+TEST_F(ChartAxesTest, DomainPaddingIsASheetProperty) {
+    char const *const csv = "a,b\n0,0\n100,100\n";
+    Draw(csv, Request(MarkKind::Line, "a", "b"));
+    double const plainLeft = m_result.scene.marks.x.front() - Pane()[0];
+    std::string const sheet = R"({"format": "lumstylemodel/style-sheet", "version": 1,
+        "properties": {"domain-padding": 141},
+        "layers": [{"name": "wide", "level": 0, "rules": [
+          {"element": "axis", "property": "domain-padding", "int": 30}]}]})";
+    Draw(csv, Request(MarkKind::Line, "a", "b"), &sheet);
+    EXPECT_NEAR(m_result.scene.marks.x.front() - Pane()[0], plainLeft + 30, 0.5);
+}
+
+// Bars grow from zero, and an axis reaches past the data's sign by no more
+// than half a bar.
+TEST_F(ChartAxesTest, BarsStartAtZeroAndKeepTheDataSign) {
+    struct Case {
+        char const *name;
+        char const *csv;
+        double lowestXTick; // the first x tick label's value
+        double lowestYTick, highestYTick;
+    };
+    Case const cases[] = {
+        {"ages 0 to 90 by fives", "age,people\n0,5\n5,9\n10,7\n20,3\n45,8\n90,2\n", 0, 0, 10},
+        {"all positive, far from zero", "k,v\n1,103\n2,97\n3,120\n", 0, 0, 120},
+        {"all negative", "k,v\n1,-3\n2,-40\n3,-7\n", 0, -40, 0},
+        {"both signs", "k,v\n1,-30\n2,50\n3,10\n", 0, -30, 50},
+        {"x from -2, half a bar past it", "k,v\n-2,4\n3,5\n", -2, 0, 5},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_data = MakeDataTable(ReadCsv(c.csv, "t.csv"), "t.csv");
+        std::string const x = m_data.columns[0].name, y = m_data.columns[1].name;
+        Draw(c.csv, Request(MarkKind::Bar, x.c_str(), y.c_str()));
+        std::vector<std::string> const xTicks = Texts("//g[@class='axis x']/text[@class='tick-label']");
+        std::vector<std::string> const yTicks = Texts("//g[@class='axis y']/text[@class='tick-label']");
+        ASSERT_FALSE(xTicks.empty());
+        ASSERT_FALSE(yTicks.empty());
+        EXPECT_EQ(std::stod(xTicks.front()), c.lowestXTick);
+        EXPECT_EQ(std::stod(yTicks.front()), c.lowestYTick);
+        EXPECT_EQ(std::stod(yTicks.back()), c.highestYTick);
+        // Every bar has one end on the zero line.
+        auto const zero = std::find(yTicks.begin(), yTicks.end(), "0");
+        ASSERT_NE(zero, yTicks.end());
+        pugi::xpath_node_set const tickMarks = Select("//g[@class='axis y']/line[@class='tick-mark']");
+        double const zeroY = tickMarks[static_cast<std::size_t>(zero - yTicks.begin())].node().attribute("y1").as_double();
+        std::vector<double> const pane = Pane();
+        for (pugi::xpath_node const &bar : Select("//g[@class='marks']/rect")) {
+            double const top = bar.node().attribute("y").as_double();
+            double const bottom = top + bar.node().attribute("height").as_double();
+            EXPECT_TRUE(std::abs(top - zeroY) < 0.01 || std::abs(bottom - zeroY) < 0.01) << top << " " << bottom;
+            double const left = bar.node().attribute("x").as_double();
+            EXPECT_GE(left, pane[0] - 0.01);
+            EXPECT_LE(left + bar.node().attribute("width").as_double(), pane[2] + 0.01);
+        }
+    }
+}
+
+// A CSV of `count` categories named `prefix` and a number, with a value each.
+std::string Categories(std::size_t count, std::string const &prefix) {
+    std::string csv = "name,value\n";
+    for (std::size_t i = 0; i < count; ++i)
+        csv += prefix + " " + std::to_string(i + 1) + "," + std::to_string(i % 7 + 1) + "\n";
+    return csv;
+}
+
+// Category labels turn before they thin, and thinning is never silent.
+TEST_F(ChartAxesTest, CategoryLabelsTurnThenThinWithANote) {
+    struct Case {
+        char const *name;
+        std::size_t count;
+        char const *prefix;
+        bool alongY;          // the categories on the y axis (points)
+        char const *rotation; // the labels' transform starts so; "" for level labels
+        std::size_t shown;
+    };
+    Case const cases[] = {
+        {"few short labels stay level", 4, "Item", false, "", 4},
+        {"long labels that fit slanted", 7, "chevrolet chevelle", false, "rotate(-45 ", 7},
+        {"many labels turn upright", 30, "chevrolet chevelle", false, "rotate(-90 ", 30},
+        {"too many for upright labels thin out", 311, "car", false, "rotate(-90 ", 0},
+        {"the y axis thins level labels", 100, "row", true, "", 0},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest request = c.alongY ? Request(MarkKind::Point, "value", "name") : Request(MarkKind::Bar, "name", "value");
+        Draw(Categories(c.count, c.prefix), request);
+        std::string const axis = c.alongY ? "y" : "x";
+        pugi::xpath_node_set const labels =
+            Select(("//g[@class='axis " + axis + "']/text[@class='tick-label']").c_str());
+        ASSERT_GT(labels.size(), 0u);
+        for (pugi::xpath_node const &label : labels)
+            EXPECT_TRUE(std::string(label.node().attribute("transform").value()).starts_with(c.rotation));
+        bool const thinned = c.shown == 0;
+        std::vector<std::string> const &notes = m_result.notes;
+        bool const noted = std::any_of(notes.begin(), notes.end(), [&](std::string const &note) {
+            return note.find("category labels (every") != std::string::npos;
+        });
+        EXPECT_EQ(noted, thinned);
+        if (!thinned) {
+            EXPECT_EQ(labels.size(), c.shown);
+            continue;
+        }
+        // Every k-th from the first, the same k throughout, and the note names the count shown.
+        ASSERT_GT(labels.size(), 1u);
+        std::string const first = labels[0].node().text().as_string();
+        std::string const second = labels[1].node().text().as_string();
+        EXPECT_EQ(first, std::string(c.prefix) + " 1");
+        std::size_t const stride = std::stoul(second.substr(second.rfind(' ') + 1)) - 1;
+        EXPECT_GT(stride, 1u);
+        EXPECT_EQ(labels.size(), (c.count + stride - 1) / stride);
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](std::string const &note) {
+            return note.find("shows " + std::to_string(labels.size()) + " of its " + std::to_string(c.count)) !=
+                   std::string::npos;
+        }));
+    }
+}
+
+// Turned labels longer than their share of the height end in an ellipsis.
+TEST_F(ChartAxesTest, LongTurnedLabelsAreShortenedWithANote) {
+    std::string csv = "name,value\n";
+    for (int i = 0; i < 20; ++i)
+        csv += std::string(i == 3 ? 120 : 8, static_cast<char>('a' + i)) + ",1\n";
+    Draw(csv, Request(MarkKind::Bar, "name", "value"));
+    std::vector<std::string> const labels = Texts("//g[@class='axis x']/text[@class='tick-label']");
+    ASSERT_EQ(labels.size(), 20u);
+    EXPECT_EQ(labels[0], "aaaaaaaa");
+    EXPECT_TRUE(labels[3].starts_with("dddd"));
+    EXPECT_TRUE(labels[3].ends_with("\u2026"));
+    EXPECT_LT(labels[3].size(), 100u);
+    EXPECT_NE(std::find(m_result.notes.begin(), m_result.notes.end(),
+                        "the name axis shortens 1 of its 20 category labels to fit the chart's height"),
+              m_result.notes.end());
+}
+
+} // namespace
+} // namespace lumstylemodel::chart
