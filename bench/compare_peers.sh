@@ -5,9 +5,11 @@
 # scaleSequential, piecewise(interpolateRgb) and scaleOrdinal
 # (bench/node/d3_scales.mjs), Boost.Math's viridis and the plain memory loop
 # (in scales_bench), and a boost::unordered_flat_map lookup beside GetMapEntry
-# (encoding_bench). Every time is processor time per mark. A peer that is not
-# installed is skipped with a message. Builds the release preset's benchmarks
-# when they are missing. Usage: bench/compare_peers.sh
+# (encoding_bench). Every time is processor time per mark. Then runs
+# bench/compare_documents.sh: style documents against the JSON parsers of
+# Node.js and Python. A peer that is not installed is skipped with a message.
+# Builds the release preset's benchmarks when they are missing.
+# Usage: bench/compare_peers.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -125,3 +127,7 @@ for name in ("BM_QuantitativeColor/diverging:0/steps:0", "BM_QuantitativeColor/d
              "BM_QuantitativeColor/diverging:1/steps:7", "BM_QuantitativeSize", "BM_FiniteExtent"):
     row(name[3:], ours[name])
 EOF
+
+# Style documents against the JSON parsers of Node.js and Python, in the same run.
+echo
+bench/compare_documents.sh

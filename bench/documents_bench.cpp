@@ -6,13 +6,18 @@
 //
 //   cmake --preset release && cmake --build build/release --target documents_bench
 //   build/release/bench/documents_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/release/bench/documents_bench --write_document=sheet.json   (the text, for the peers)
 #include <lumstylemodel/lumstylemodel.h>
 #include <lumstylemodel/StyleSheet.h>
 #include <lumstylemodel/io/StyleDocuments.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -181,3 +186,27 @@ void BM_SaveStyleSheet(benchmark::State &state) {
 BENCHMARK(BM_SaveStyleSheet)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// --write_document=PATH writes the benchmark's document and stops, so that
+// bench/compare_documents.sh times its peers on the very same text.
+int main(int argc, char **argv) {
+    constexpr std::string_view option = "--write_document=";
+    for (int i = 1; i < argc; ++i) {
+        std::string_view const argument = argv[i];
+        if (argument.substr(0, option.size()) == option) {
+            std::ofstream file(std::string(argument.substr(option.size())), std::ios::binary);
+            file << Text();
+            if (!file) {
+                std::cerr << "documents_bench: cannot write " << argument.substr(option.size()) << '\n';
+                return 2;
+            }
+            return 0;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace lumstylemodel::chart {
 
@@ -138,22 +139,30 @@ void Axis::Thin(double minPixels) {
     }
     std::vector<double> keptTicks;
     std::vector<std::string> keptLabels;
+    std::vector<std::string> keptContexts;
+    std::string pending; // the context of a dropped tick goes to the next kept one
+    auto const keep = [&](std::size_t i) {
+        keptTicks.push_back(ticks[i]);
+        keptLabels.push_back(labels[i]);
+        if (!contexts.empty())
+            keptContexts.push_back(contexts[i].empty() ? std::exchange(pending, {}) : contexts[i]);
+        pending.clear();
+    };
     if (factor < limit) {
         double const origin = style->ticks.majorOrigin;
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             double const place = std::round((ticks[i] - origin) / *fixedSpacing);
-            if (std::fmod(place, factor) == 0) {
-                keptTicks.push_back(ticks[i]);
-                keptLabels.push_back(labels[i]);
-            }
+            if (std::fmod(place, factor) == 0)
+                keep(i);
+            else if (!contexts.empty() && !contexts[i].empty())
+                pending = contexts[i];
         }
     }
-    if (keptTicks.empty()) {
-        keptTicks.push_back(ticks.front());
-        keptLabels.push_back(labels.front());
-    }
+    if (keptTicks.empty())
+        keep(0);
     ticks = std::move(keptTicks);
     labels = std::move(keptLabels);
+    contexts = std::move(keptContexts);
 }
 
 Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool isBarHeight, int tickTarget,
@@ -231,8 +240,14 @@ Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool 
         axis.notes.push_back("the " + column.name + " axis's minor tick spacing " +
                              FormatTickNumber(*settings.minorSpacing, *settings.minorSpacing) + " gives more than " +
                              std::to_string(s_maxTicks) + " ticks; no minor ticks are drawn");
-    for (double const tick : axis.ticks)
-        axis.labels.push_back(dates ? FormatTickDate(tick, unit) : FormatTickNumber(tick, step));
+    if (dates) {
+        DateLabels named = LabelDateTicks(axis.ticks, axis.fixedSpacing ? DateUnitOfSpacing(*axis.fixedSpacing) : unit);
+        axis.labels = std::move(named.labels);
+        axis.contexts = std::move(named.contexts);
+    } else {
+        for (double const tick : axis.ticks)
+            axis.labels.push_back(FormatTickNumber(tick, step));
+    }
     return axis;
 }
 
@@ -283,6 +298,7 @@ void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane,
     std::size_t const stride = horizontal ? LabelStride(axis, plot.w) : axis.categorical ? axis.labelStride : 1;
     TextStyle const &label = style.tickLabel;
     bool const turned = label.orientation == OrientationVertical;
+    std::string pendingContext;
     for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
         double const p = axis.Pixel(axis.ticks[i]);
         if (style.ticks.showMajor) {
@@ -292,6 +308,9 @@ void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane,
             else
                 build.Line(edge, p, edge - style.tickLength, p, style.tickMark, "tick-mark");
         }
+        // A context (the year, the day) of a hidden label goes to the next shown one.
+        if (!axis.contexts.empty() && !axis.contexts[i].empty())
+            pendingContext = axis.contexts[i];
         if (i % stride != 0)
             continue;
         build.SetPart(name + " tick labels");
@@ -307,8 +326,13 @@ void DrawAxis(SceneBuilder &build, Axis const &axis, bool horizontal, Rect pane,
                              "tick-label", 0);
         else if (horizontal && turned)
             build.Text(p + label.fontSize * 0.35, edge + away, axis.labels[i], label, TextAnchor::End, "tick-label");
-        else if (horizontal)
-            build.Text(p, edge + away + label.fontSize * 0.8, axis.labels[i], label, TextAnchor::Middle, "tick-label");
+        else if (horizontal) {
+            double const baseline = edge + away + label.fontSize * 0.8;
+            build.Text(p, baseline, axis.labels[i], label, TextAnchor::Middle, "tick-label");
+            if (!pendingContext.empty())
+                build.Text(p, baseline + LineHeight(label), std::exchange(pendingContext, {}), label,
+                           TextAnchor::Middle, "tick-label-context");
+        }
         else if (turned)
             build.Text(edge - away, p, axis.labels[i], label, TextAnchor::Middle, "tick-label");
         else

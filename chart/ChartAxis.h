@@ -37,6 +37,10 @@ struct Axis {
     std::vector<double> ticks;
     std::vector<double> minorTicks;
     std::vector<std::string> labels;
+    // Date axes: the larger unit under a tick's label ("2012" under "Jul",
+    // the day under an hour), empty where it has not changed
+    // (LabelDateTicks); one per tick.
+    std::vector<std::string> contexts;
     LinearScale linear{{0, 1}, {0, 1}};
     BandScale band{0, {0, 1}, 0};
     // The spacing of the ticks when the settings fix one and it is used.
@@ -75,7 +79,20 @@ struct Axis {
         double widest = 0;
         for (std::string const &label : labels)
             widest = std::max(widest, EstimateTextWidth(label, style->tickLabel.fontSize));
+        for (std::string const &context : contexts)
+            widest = std::max(widest, EstimateTextWidth(context, style->tickLabel.fontSize));
         return widest;
+    }
+    bool HasContexts() const {
+        return std::any_of(contexts.begin(), contexts.end(), [](std::string const &c) { return !c.empty(); });
+    }
+    // One line per label, for an axis that stacks its labels: "Jul 2012".
+    void JoinContexts() {
+        for (std::size_t i = 0; i < contexts.size(); ++i) {
+            if (!contexts[i].empty())
+                labels[i] += " " + contexts[i];
+        }
+        contexts.clear();
     }
     // Ticks of a fixed spacing closer than `minPixels` are thinned to every
     // 2nd, 5th, 10th, 20th... place of the spacing's grid, so that they stay
@@ -87,6 +104,8 @@ struct Axis {
         if (horizontalAxis && categorical)
             return TurnedDepth(labelAngle);
         bool const turned = style->tickLabel.orientation == OrientationVertical;
+        if (horizontalAxis && !turned && HasContexts()) // the context on a second line
+            return style->tickLabel.fontSize + LineHeight(style->tickLabel);
         return horizontalAxis == turned ? MaxLabelWidth() : style->tickLabel.fontSize;
     }
     // The depth below a horizontal axis of its widest label turned so.

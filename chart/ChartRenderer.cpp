@@ -189,15 +189,16 @@ void PaintMarks(MarkColumns &marks, MarkStyle const &look) {
         color = WithOpacity(color, opacity);
 }
 
-// How far a mark reaches beyond its position: the largest point's radius,
-// half the widest line; bars are placed by their own extent.
-double MarkReach(ChartInput const &in) {
+// How far a mark reaches beyond its position: the largest point's radius
+// and half its outline, half the widest line; bars are placed by their own
+// extent.
+double MarkReach(ChartInput const &in, MarkStyle const &look) {
     double largest = 0;
     for (double const size : in.sizes)
         largest = std::isfinite(size) ? std::max(largest, size) : largest;
     switch (in.mark) {
     case MarkKind::Point:
-        return std::sqrt(largest / std::numbers::pi);
+        return std::sqrt(largest / std::numbers::pi) + std::max(look.strokeWidth, 0.0) / 2;
     case MarkKind::Line:
         return largest / 2;
     case MarkKind::Bar:
@@ -299,6 +300,11 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
         stacks = StackBars(in, x);
     Axis y = MakeAxis(*in.y, style.y, in.mark == MarkKind::Bar ? stacks.extent : Extent(*in.y),
                       in.mark == MarkKind::Bar, yTarget);
+    // Date labels take their year (or day) on a second line along a level x
+    // axis, and on the same line elsewhere.
+    if (style.x.tickLabel.orientation == OrientationVertical)
+        x.JoinContexts();
+    y.JoinContexts();
     {
         std::vector<std::string> &notes = scene.notes;
         notes.insert(notes.end(), x.notes.begin(), x.notes.end());
@@ -338,7 +344,7 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     Rect const plot = Content(pane, style.pane);
     // Points and lines reach beyond their centres; bars stand on the pane's
     // edge, so their height axis keeps no padding.
-    double const reach = MarkReach(in);
+    double const reach = MarkReach(in, style.marks);
     x.SetRange({plot.x, plot.Right()}, reach + style.x.domainPadding);
     y.SetRange({plot.Bottom(), plot.y}, in.mark == MarkKind::Bar ? 0 : reach + style.y.domainPadding);
     ThinCategoryLabels(x, true, plot.w);

@@ -141,71 +141,133 @@ Interval ClampToDateLimits(Interval dayNumbers) {
     return {clamp(dayNumbers.min), clamp(dayNumbers.max)};
 }
 
+namespace {
+
+using Unit = DateTicks::Unit;
+
+constexpr double s_secondsPerDay = 86400;
+constexpr long long s_secondsPerDayWhole = 86400;
+constexpr int s_daysPerWeek = 7;
+constexpr int s_monthsPerYear = 12;
+// 1970-01-05, day 4, was a Monday: weeks are counted from it.
+constexpr long long s_firstMonday = 4;
+
+struct DateStep {
+    Unit unit;
+    int count;
+};
+
+// The candidate steps below a year, shortest first.
+constexpr std::array<DateStep, 19> s_dateSteps{{
+    {Unit::Second, 1}, {Unit::Second, 5}, {Unit::Second, 15}, {Unit::Second, 30},
+    {Unit::Minute, 1}, {Unit::Minute, 5}, {Unit::Minute, 15}, {Unit::Minute, 30},
+    {Unit::Hour, 1},   {Unit::Hour, 3},   {Unit::Hour, 6},    {Unit::Hour, 12},
+    {Unit::Day, 1},    {Unit::Day, 2},    {Unit::Week, 1},    {Unit::Week, 2},
+    {Unit::Month, 1},  {Unit::Month, 3},  {Unit::Month, 6},
+}};
+
+double SecondsOf(Unit unit) {
+    switch (unit) {
+    case Unit::Second:
+        return 1;
+    case Unit::Minute:
+        return 60;
+    case Unit::Hour:
+        return 3600;
+    case Unit::Day:
+        return s_secondsPerDay;
+    case Unit::Week:
+        return s_secondsPerDay * s_daysPerWeek;
+    case Unit::Month:
+        return s_secondsPerDay * s_daysPerMonth;
+    case Unit::Year:
+        break;
+    }
+    return s_secondsPerDay * s_daysPerYear;
+}
+
+double LengthInDays(DateStep step) { return step.count * SecondsOf(step.unit) / s_secondsPerDay; }
+
+// Whole seconds since 1970-01-01 of a day number, and the day and second of
+// the day they fall on (floored, so times before 1970 keep 0 to 86399).
+struct DayAndSecond {
+    long long day;
+    long long second;
+};
+DayAndSecond SplitSeconds(double dayNumber) {
+    long long const total = std::llround(dayNumber * s_secondsPerDay);
+    long long day = total / s_secondsPerDayWhole;
+    long long second = total % s_secondsPerDayWhole;
+    if (second < 0)
+        second += s_secondsPerDayWhole, --day;
+    return {day, second};
+}
+
+std::string TwoDigits(long long value) {
+    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
+constexpr std::array<char const *, 12> s_monthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+} // namespace
+
 DateTicks MakeDateTicks(Interval interval, int targetCount) {
-    struct Candidate {
-        DateTicks::Unit unit;
-        int count;
-    };
-    static constexpr std::array<Candidate, 7> s_candidates{{
-        {DateTicks::Unit::Day, 1},
-        {DateTicks::Unit::Day, 2},
-        {DateTicks::Unit::Day, 7},
-        {DateTicks::Unit::Day, 14},
-        {DateTicks::Unit::Month, 1},
-        {DateTicks::Unit::Month, 3},
-        {DateTicks::Unit::Month, 6},
-    }};
-    auto const lengthInDays = [](Candidate candidate) {
-        switch (candidate.unit) {
-        case DateTicks::Unit::Day:
-            return double(candidate.count);
-        case DateTicks::Unit::Month:
-            return candidate.count * s_daysPerMonth;
-        case DateTicks::Unit::Year:
-            break;
-        }
-        return candidate.count * s_daysPerYear;
-    };
     interval = ClampToDateLimits(interval);
-    double const span = std::max(interval.Span(), 1.0);
+    double const span = std::max(interval.Span(), 1 / s_secondsPerDay);
     double const wanted = std::max(targetCount, 1);
     // At most the span of the date limits in years, so the count fits an int.
-    Candidate best{DateTicks::Unit::Year,
-                   static_cast<int>(std::max(1.0, std::round(NiceStep(span / s_daysPerYear, targetCount))))};
-    double bestMiss = std::abs(std::log(span / lengthInDays(best) / wanted));
-    for (Candidate const candidate : s_candidates) {
-        double const miss = std::abs(std::log(span / lengthInDays(candidate) / wanted));
+    DateStep best{Unit::Year,
+                  static_cast<int>(std::max(1.0, std::round(NiceStep(span / s_daysPerYear, targetCount))))};
+    double bestMiss = std::abs(std::log(span / LengthInDays(best) / wanted));
+    for (DateStep const candidate : s_dateSteps) {
+        double const miss = std::abs(std::log(span / LengthInDays(candidate) / wanted));
         if (miss < bestMiss)
             best = candidate, bestMiss = miss;
     }
 
     DateTicks ticks;
     ticks.unit = best.unit;
-    auto const firstDay = static_cast<long long>(std::ceil(interval.min - s_tickEpsilon));
-    auto const lastDay = static_cast<long long>(std::floor(interval.max + s_tickEpsilon));
+    ticks.step = best.count;
     switch (best.unit) {
-    case DateTicks::Unit::Day: {
-        // Steps of days start at the first day; weeks start on Mondays (day 4,
-        // 1970-01-05, was one).
-        long long const anchor = best.count >= 7 ? 4 : firstDay;
-        long long day = firstDay + ((anchor - firstDay) % best.count + best.count) % best.count;
-        for (; day <= lastDay && ticks.values.size() < s_maxTicks; day += best.count)
+    case Unit::Second:
+    case Unit::Minute:
+    case Unit::Hour: {
+        // Whole steps from midnight, counted in seconds (exact in a double).
+        double const stepSeconds = best.count * SecondsOf(best.unit);
+        double const first = std::ceil(interval.min * s_secondsPerDay / stepSeconds - s_tickEpsilon);
+        double const last = std::floor(interval.max * s_secondsPerDay / stepSeconds + s_tickEpsilon);
+        for (double k = first; k <= last && ticks.values.size() < s_maxTicks; ++k)
+            ticks.values.push_back(k * stepSeconds / s_secondsPerDay);
+        break;
+    }
+    case Unit::Day:
+    case Unit::Week: {
+        // Days start at the first day; weeks on Mondays.
+        auto const firstDay = static_cast<long long>(std::ceil(interval.min - s_tickEpsilon));
+        auto const lastDay = static_cast<long long>(std::floor(interval.max + s_tickEpsilon));
+        long long const stepDays = best.unit == Unit::Week ? best.count * s_daysPerWeek : best.count;
+        long long const anchor = best.unit == Unit::Week ? s_firstMonday : firstDay;
+        long long day = firstDay + ((anchor - firstDay) % stepDays + stepDays) % stepDays;
+        for (; day <= lastDay && ticks.values.size() < s_maxTicks; day += stepDays)
             ticks.values.push_back(static_cast<double>(day));
         break;
     }
-    case DateTicks::Unit::Month:
-    case DateTicks::Unit::Year: {
-        long long const monthsPerStep = best.unit == DateTicks::Unit::Month ? best.count : best.count * 12LL;
+    case Unit::Month:
+    case Unit::Year: {
+        auto const firstDay = static_cast<long long>(std::ceil(interval.min - s_tickEpsilon));
+        auto const lastDay = static_cast<long long>(std::floor(interval.max + s_tickEpsilon));
+        long long const monthsPerStep = best.unit == Unit::Month ? best.count : best.count * 12LL;
         CivilDate const start = CivilFromDays(firstDay);
-        long long month = static_cast<long long>(start.year) * 12 + (start.month - 1);
+        long long month = static_cast<long long>(start.year) * s_monthsPerYear + (start.month - 1);
         if (DaysFromCivil(start.year, start.month, 1) < firstDay)
             ++month;
         month += ((-month) % monthsPerStep + monthsPerStep) % monthsPerStep;
         for (; ticks.values.size() < s_maxTicks; month += monthsPerStep) {
             // Floored, so that months before year 0 keep a month from 1 to 12.
-            long long const monthOfYear = (month % 12 + 12) % 12;
-            long long const day =
-                DaysFromCivil(static_cast<int>((month - monthOfYear) / 12), static_cast<int>(monthOfYear) + 1, 1);
+            long long const monthOfYear = (month % s_monthsPerYear + s_monthsPerYear) % s_monthsPerYear;
+            long long const day = DaysFromCivil(static_cast<int>((month - monthOfYear) / s_monthsPerYear),
+                                                static_cast<int>(monthOfYear) + 1, 1);
             if (day > lastDay)
                 break;
             ticks.values.push_back(static_cast<double>(day));
@@ -260,19 +322,77 @@ std::string FormatTickNumber(double value, double step) {
 }
 
 std::string FormatTickDate(double dayNumber, DateTicks::Unit unit) {
-    static constexpr std::array<char const *, 12> s_months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     Interval const limited = ClampToDateLimits({dayNumber, dayNumber});
-    CivilDate const date = CivilFromDays(static_cast<long long>(std::floor(limited.min)));
+    DayAndSecond const at = SplitSeconds(limited.min);
+    CivilDate const date = CivilFromDays(at.day);
+    std::string const hoursAndMinutes = TwoDigits(at.second / 3600) + ":" + TwoDigits(at.second / 60 % 60);
     switch (unit) {
-    case DateTicks::Unit::Year:
+    case Unit::Second:
+        return hoursAndMinutes + ":" + TwoDigits(at.second % 60);
+    case Unit::Minute:
+    case Unit::Hour:
+        return hoursAndMinutes;
+    case Unit::Year:
         return std::to_string(date.year);
-    case DateTicks::Unit::Month:
-        return std::string(s_months[date.month - 1]) + " " + std::to_string(date.year);
-    case DateTicks::Unit::Day:
+    case Unit::Month:
+        return std::string(s_monthNames[date.month - 1]) + " " + std::to_string(date.year);
+    case Unit::Day:
+    case Unit::Week:
         break;
     }
-    return std::string(s_months[date.month - 1]) + " " + std::to_string(date.day);
+    return std::string(s_monthNames[date.month - 1]) + " " + std::to_string(date.day);
+}
+
+DateLabels LabelDateTicks(std::vector<double> const &values, DateTicks::Unit unit) {
+    DateLabels out;
+    out.labels.reserve(values.size());
+    out.contexts.reserve(values.size());
+    long long previousKey = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        DayAndSecond const at = SplitSeconds(ClampToDateLimits({values[i], values[i]}).min);
+        CivilDate const date = CivilFromDays(at.day);
+        std::string const monthName = s_monthNames[date.month - 1];
+        std::string label;
+        std::string context;
+        long long key = date.year; // what the context names: the day for times, else the year
+        switch (unit) {
+        case Unit::Second:
+        case Unit::Minute:
+        case Unit::Hour:
+            label = FormatTickDate(values[i], unit);
+            context = monthName + " " + std::to_string(date.day) + " " + std::to_string(date.year);
+            key = at.day;
+            break;
+        case Unit::Day:
+        case Unit::Week:
+            label = monthName + " " + std::to_string(date.day);
+            context = std::to_string(date.year);
+            break;
+        case Unit::Month:
+            label = monthName;
+            context = std::to_string(date.year);
+            break;
+        case Unit::Year:
+            label = std::to_string(date.year);
+            break;
+        }
+        out.labels.push_back(std::move(label));
+        out.contexts.push_back(i == 0 || key != previousKey ? std::move(context) : std::string());
+        previousKey = key;
+    }
+    return out;
+}
+
+DateTicks::Unit DateUnitOfSpacing(double spacingDays) {
+    // Ticks a fixed number of days apart fall on any day, so from a day on
+    // they are named by their day (and year).
+    if (spacingDays < SecondsOf(Unit::Minute) / s_secondsPerDay)
+        return Unit::Second;
+    if (spacingDays < SecondsOf(Unit::Hour) / s_secondsPerDay)
+        return Unit::Minute;
+    if (spacingDays < 1)
+        return Unit::Hour;
+    return Unit::Day;
 }
 
 } // namespace lumstylemodel::chart

@@ -3,6 +3,7 @@
 // that turn before they thin, and date axes in nice units of any length.
 #include <lumstylemodel/chart/Chart.h>
 #include <lumstylemodel/chart/ChartSheet.h>
+#include <lumstylemodel/chart/Scales.h>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -67,7 +68,12 @@ TEST_F(ChartAxesTest, NoMarkIsClippedAtThePaneEdge) {
         char const *name;
         char const *csv;
         ChartRequest request;
+        std::string const *sheet = nullptr;
     };
+    std::string const outlined = R"({"format": "lumstylemodel/style-sheet", "version": 1,
+        "properties": {"mark-stroke-width": 135},
+        "layers": [{"name": "outlined", "level": 0, "rules": [
+          {"element": "mark", "property": "mark-stroke-width", "int": 8}]}]})";
     char const *const dated = "day,v,w\n2020-01-01,0,1\n2020-03-15,50,1\n2020-06-30,100,400\n";
     char const *const numbers = "a,b,w\n0,0,1\n40,17,9\n100,100,5000\n";
     ChartRequest thickLines = Request(MarkKind::Line, "a", "b");
@@ -76,16 +82,17 @@ TEST_F(ChartAxesTest, NoMarkIsClippedAtThePaneEdge) {
         {"points sized by a field", numbers, Request(MarkKind::Point, "a", "b", "w")},
         {"dates sized by a field", dated, Request(MarkKind::Point, "day", "v", "w")},
         {"lines", numbers, thickLines},
+        {"thick outlines", numbers, Request(MarkKind::Point, "a", "b", "w"), &outlined},
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.name);
-        Draw(c.csv, c.request);
+        Draw(c.csv, c.request, c.sheet);
         std::vector<double> const pane = Pane();
         Scene const &scene = m_result.scene;
         ASSERT_GT(scene.marks.row.size(), 0u);
         for (std::size_t i = 0; i < scene.marks.row.size(); ++i) {
             double const reach = c.request.mark == MarkKind::Point
-                                     ? scene.marks.w[i]
+                                     ? scene.marks.w[i] + scene.marks.paint.strokeWidth / 2
                                      : scene.marks.seriesWidth.front() / 2;
             // The pane comes from the SVG, whose numbers have two decimals.
             EXPECT_GE(scene.marks.x[i] - reach, pane[0] - s_svgRounding) << i;
@@ -98,7 +105,7 @@ TEST_F(ChartAxesTest, NoMarkIsClippedAtThePaneEdge) {
         for (pugi::xpath_node const &circle : Select("//defs/circle"))
             radii[std::string("#") + circle.node().attribute("id").value()] = circle.node().attribute("r").as_double();
         for (pugi::xpath_node const &use : Select("//g[@class='marks']/use")) {
-            double const r = radii.at(use.node().attribute("href").value());
+            double const r = radii.at(use.node().attribute("href").value()) + scene.marks.paint.strokeWidth / 2;
             double const x = use.node().attribute("x").as_double(), y = use.node().attribute("y").as_double();
             EXPECT_TRUE(x - r >= pane[0] - s_svgRounding && x + r <= pane[2] + s_svgRounding &&
                         y - r >= pane[1] - s_svgRounding && y + r <= pane[3] + s_svgRounding)
@@ -240,6 +247,79 @@ TEST_F(ChartAxesTest, LongTurnedLabelsAreShortenedWithANote) {
     EXPECT_NE(std::find(m_result.notes.begin(), m_result.notes.end(),
                         "the name axis shortens 1 of its 20 category labels to fit the chart's height"),
               m_result.notes.end());
+}
+
+// Date axes of any length pick a nice unit, label their ticks in it, and
+// always show the year: in the labels, or under the first tick and at each
+// new year (or day, for times).
+TEST_F(ChartAxesTest, DateAxesPickNiceUnitsAndAlwaysShowTheYear) {
+    using Unit = DateTicks::Unit;
+    struct Case {
+        char const *name;
+        char const *first;
+        char const *last;
+        Unit unit;
+        int step;
+        char const *year;             // must appear among the axis's texts
+        std::size_t fewestLabels;
+        char const *firstLabel;
+    };
+    Case const cases[] = {
+        {"90 seconds", "2024-03-15T10:00:00", "2024-03-15T10:01:30", Unit::Second, 15, "Mar 15 2024", 5, "10:00:00"},
+        {"48 hours", "2024-03-15 00:00", "2024-03-17 00:00", Unit::Hour, 12, "Mar 16 2024", 4, "00:00"},
+        {"one month", "2012-07-01", "2012-07-31", Unit::Week, 1, "2012", 4, "Jul 2"},
+        {"two years", "2012-01-01", "2013-12-31", Unit::Month, 6, "2013", 4, "Jan"},
+        {"sixty years", "1950-01-01", "2010-01-01", Unit::Year, 10, "1950", 5, "1950"},
+        {"every year a chart shows", "-9999-01-01", "9999-12-31", Unit::Year, 5000, "-5000", 3, "-5000"},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool const limits = c.first[0] == '-'; // years a CSV cannot write: day numbers
+        double const first = limits ? static_cast<double>(DaysFromCivil(s_earliestDateYear, 1, 1)) : *ParseDate(c.first);
+        double const last = limits ? static_cast<double>(DaysFromCivil(s_latestDateYear, 12, 31)) : *ParseDate(c.last);
+        DateTicks const ticks = MakeDateTicks({first, last}, 5);
+        EXPECT_EQ(ticks.unit, c.unit);
+        EXPECT_EQ(ticks.step, c.step);
+        for (double const tick : ticks.values)
+            EXPECT_TRUE(tick >= first - 1e-9 && tick <= last + 1e-9);
+
+        DateLabels const named = LabelDateTicks(ticks.values, ticks.unit);
+        if (limits) {
+            EXPECT_GE(named.labels.size(), c.fewestLabels);
+            EXPECT_EQ(named.labels.front(), c.firstLabel);
+            continue;
+        }
+        Draw(std::string("when,v\n") + c.first + ",1\n" + c.last + ",2\n", Request(MarkKind::Point, "when", "v"));
+        std::vector<std::string> const labels = Texts("//g[@class='axis x']/text[@class='tick-label']");
+        std::vector<std::string> const contexts = Texts("//g[@class='axis x']/text[@class='tick-label-context']");
+        EXPECT_GE(labels.size(), c.fewestLabels);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front(), c.firstLabel);
+        std::vector<std::string> texts = labels;
+        texts.insert(texts.end(), contexts.begin(), contexts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.year), texts.end());
+        // Contexts stand under the labels, below them on the page.
+        if (!contexts.empty()) {
+            double const labelY = Select("//g[@class='axis x']/text[@class='tick-label']")[0].node().attribute("y").as_double();
+            double const contextY =
+                Select("//g[@class='axis x']/text[@class='tick-label-context']")[0].node().attribute("y").as_double();
+            EXPECT_GT(contextY, labelY);
+        }
+    }
+}
+
+// The context of a label hidden by thinning moves to the next label shown,
+// so a year is never lost with its tick.
+TEST(DateLabels, ContextsMarkEachNewDayOrYear) {
+    double const start = *ParseDate("2012-11-01");
+    DateTicks const months = MakeDateTicks({start, *ParseDate("2013-04-01")}, 6);
+    ASSERT_EQ(months.unit, DateTicks::Unit::Month);
+    DateLabels const named = LabelDateTicks(months.values, months.unit);
+    EXPECT_EQ(named.labels, (std::vector<std::string>{"Nov", "Dec", "Jan", "Feb", "Mar", "Apr"}));
+    EXPECT_EQ(named.contexts, (std::vector<std::string>{"2012", "", "2013", "", "", ""}));
+    DateLabels const hours = LabelDateTicks({start + 0.75, start + 1, start + 1.25}, DateTicks::Unit::Hour);
+    EXPECT_EQ(hours.labels, (std::vector<std::string>{"18:00", "00:00", "06:00"}));
+    EXPECT_EQ(hours.contexts, (std::vector<std::string>{"Nov 1 2012", "Nov 2 2012", ""}));
 }
 
 } // namespace

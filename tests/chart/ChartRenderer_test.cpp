@@ -271,7 +271,9 @@ TEST_F(ChartRendererTest, DateAxesShowDates) {
     Render(Input(MarkKind::Line, "day", "v"));
     pugi::xpath_node_set const labels = Select("//g[@class='axis x']/text[@class='tick-label']");
     ASSERT_GE(labels.size(), 2u);
-    EXPECT_STREQ(labels[0].node().text().as_string(), "Jan 2024");
+    EXPECT_STREQ(labels[0].node().text().as_string(), "Jan");
+    // The year stands under the first tick.
+    EXPECT_STREQ(Select("//g[@class='axis x']/text[@class='tick-label-context']")[0].node().text().as_string(), "2024");
 }
 
 TEST_F(ChartRendererTest, RefusesFieldsThatDoNotFitTheMark) {

@@ -95,7 +95,7 @@ TEST(Scales, DateTicksPickDaysMonthsOrYears) {
     };
     std::vector<Case> const cases = {
         {"ten days from the first", {jan1, jan1 + 9}, DateTicks::Unit::Day, {"2024-01-01", "2024-01-03"}},
-        {"three months by fortnights from a Monday", {jan1, jan1 + 90}, DateTicks::Unit::Day,
+        {"three months by fortnights from a Monday", {jan1, jan1 + 90}, DateTicks::Unit::Week,
          {"2024-01-08", "2024-01-22"}},
         {"a year by quarters", {jan1, *ParseDate("2024-12-31")}, DateTicks::Unit::Month, {"2024-01-01", "2024-04-01"}},
         {"months start on the first", {jan1 + 3, *ParseDate("2024-07-01")}, DateTicks::Unit::Month,

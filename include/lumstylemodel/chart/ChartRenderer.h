@@ -15,7 +15,9 @@
 // a <use> of a shared circle per row for points, a path per series for lines), in row order
 // (series order for lines), rows with a missing value left out; each axis is
 // a <g class="axis x|y"> holding a line "axis-line", lines "tick-mark" (major)
-// and "minor-tick-mark", texts "tick-label" and a text "axis-title"; the
+// and "minor-tick-mark", texts "tick-label" (turned category labels carry a
+// rotate transform), texts "tick-label-context" (a date axis's year or day
+// under its labels) and a text "axis-title"; the
 // legend is a <g class="legend"> with a rect "legend-box", a text
 // "legend-title", and rects "legend-swatch" with texts "legend-entry" (or a
 // rect "legend-ramp" filled with a gradient).

@@ -90,13 +90,17 @@ LUMSTYLEMODEL_CHART_API std::vector<double> TicksBySpacing(Interval interval, do
 // (infinity when the spacing is too fine to count).
 LUMSTYLEMODEL_CHART_API double CountTicksBySpacing(Interval interval, double spacing);
 
-// Ticks of a date axis (day numbers): steps of 1, 2, 7 or 14 days, 1, 3 or 6
-// months, or a nice number of years, whichever gives about `targetCount`.
-// The interval is first narrowed to the dates a chart can show
-// (ClampToDateLimits in DataTable.h).
+// Ticks of a date axis (day numbers, the time of day as a fraction): steps
+// of 1, 5, 15 or 30 seconds or minutes, 1, 3, 6 or 12 hours, 1 or 2 days, 1
+// or 2 weeks (from Mondays), 1, 3 (quarters) or 6 months, or a nice number
+// of years (decades, centuries...), whichever gives about `targetCount`.
+// Times are those of the day numbers (no time zone). The interval is first
+// narrowed to the dates a chart can show (ClampToDateLimits in DataTable.h).
 struct LUMSTYLEMODEL_CHART_API DateTicks {
-    enum class Unit { Day, Month, Year };
+    enum class Unit { Second, Minute, Hour, Day, Week, Month, Year };
     Unit unit = Unit::Day;
+    // Units per step: 15 (seconds), 3 (months: quarters), 10 (years: decades).
+    int step = 1;
     std::vector<double> values;
 };
 LUMSTYLEMODEL_CHART_API DateTicks MakeDateTicks(Interval interval, int targetCount);
@@ -110,10 +114,24 @@ LUMSTYLEMODEL_CHART_API Interval ClampToDateLimits(Interval dayNumbers);
 
 // Tick labels. Numbers show as many decimals as `step` needs, with thousands
 // separated by commas, or in exponent form ("1.5e308") from s_largestPlainTick
-// on; dates show the year, the year and month, or the day
-// as the unit needs.
+// on. FormatTickDate gives one line for the unit: "14:30:15" (seconds),
+// "14:30" (minutes, hours), "Mar 15" (days, weeks), "Mar 2024" (months),
+// "2024" (years).
 inline constexpr double s_largestPlainTick = 1e15;
-LUMSTYLEMODEL_CHART_API std::string FormatTickNumber(double value, double step);
 LUMSTYLEMODEL_CHART_API std::string FormatTickDate(double dayNumber, DateTicks::Unit unit);
+
+// Two-level labels of date ticks: each tick's own label in the unit ("14:00",
+// "Mar 15", "Jul", "2024") and, under the first tick and each tick that
+// starts a new day (times) or year (days, weeks, months), the larger unit
+// ("Mar 15 2024", "2012"); empty elsewhere. So the year is always shown.
+struct LUMSTYLEMODEL_CHART_API DateLabels {
+    std::vector<std::string> labels;
+    std::vector<std::string> contexts;
+};
+LUMSTYLEMODEL_CHART_API DateLabels LabelDateTicks(std::vector<double> const &values, DateTicks::Unit unit);
+// The unit that names ticks `spacing` days apart (a fixed spacing): seconds,
+// minutes or hours below a day, else days.
+LUMSTYLEMODEL_CHART_API DateTicks::Unit DateUnitOfSpacing(double spacingDays);
+LUMSTYLEMODEL_CHART_API std::string FormatTickNumber(double value, double step);
 
 } // namespace lumstylemodel::chart
