@@ -14,16 +14,9 @@ namespace lumstylemodel::chart {
 
 namespace {
 
-constexpr double s_channelMax = 255;
 // Cairo's image surfaces are limited to 32767 pixels a side.
 constexpr double s_maxSide = 32767;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t *surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t *cairo) const { cairo_destroy(cairo); }
-};
 struct PatternDeleter {
     void operator()(cairo_pattern_t *pattern) const { cairo_pattern_destroy(pattern); }
 };

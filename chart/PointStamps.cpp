@@ -17,7 +17,6 @@ constexpr std::uint32_t s_redBlueMask = 0x00FF00FF;
 constexpr std::uint32_t s_redBlueHalf = 0x00800080;
 constexpr int s_alphaShift = 24;
 constexpr double s_shortMax = 65535;
-constexpr double s_channelMax = 255;
 // The largest circle drawn as an arc (device pixels), and the segments of
 // the edge of a larger one across the clip; see HugeCirclePath.
 constexpr double s_maxPathRadius = 1e6;
@@ -69,13 +68,6 @@ struct StampSet {
     std::vector<std::uint8_t> fill;
     std::vector<std::uint8_t> stroke; // empty without an outline
     std::vector<Span> spans;
-};
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t *surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t *cairo) const { cairo_destroy(cairo); }
 };
 
 class PointDrawer {

@@ -31,6 +31,17 @@ inline constexpr std::size_t s_maxCachedRadii = 256;
 // Masks wider than this (device pixels) are made for each point instead.
 inline constexpr int s_maxStampSide = 96;
 
+// A colour channel's largest value, by which Cairo's [0, 1] channels scale.
+inline constexpr double s_channelMax = 255;
+
+// Owners of Cairo's objects.
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t *surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t *cairo) const { cairo_destroy(cairo); }
+};
+
 // `cairo` draws on an ARGB32 image surface, scaled by `scale` (device pixels
 // per scene pixel) and clipped to marks.clip; points beyond the cache are
 // drawn through it. Uses marks.x, y, w (the radius), fill and paint.

@@ -62,6 +62,10 @@ function(lumstylemodel_component name)
     target_link_libraries(${target} PUBLIC ${dependency_target})
   endforeach()
   lumstylemodel_set_warnings(${target})
+  # With LUMSTYLEMODEL_UNITY_BUILD (the run and clang-release presets) a
+  # component's sources compile as batches, so the names of their anonymous
+  # namespaces must differ between the files of a component: share a constant
+  # through a header rather than define it twice.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${LUMSTYLEMODEL_UNITY_BUILD})
   # A product and a sum stay two roundings whatever -march the library is
   # built with: colours and positions must not change with the build flags.

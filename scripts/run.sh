@@ -10,7 +10,15 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset run >/dev/null
-cmake --build --preset run
+# The run preset compiles each component's sources as one batch (about half
+# the processor time). Should two files of a component ever declare the same
+# name at file scope, that fails; build file by file then rather than stop
+# (the clang-release preset of CI builds in batches too and reports it).
+if ! cmake --build --preset run; then
+  echo "note: the batched build failed (see above); building file by file" >&2
+  cmake --preset run -DLUMSTYLEMODEL_UNITY_BUILD=OFF >/dev/null
+  cmake --build --preset run
+fi
 cmake --install build/run >/dev/null
 if [ $# -eq 0 ]; then
   set -- --out build/demo
