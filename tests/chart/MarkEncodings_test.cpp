@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -65,6 +66,21 @@ TEST_F(MarkEncodingsTest, WithoutARuleTheThemesDefaultsApply) {
     MarkColors const single = EncodeColors(Colors(nullptr, nullptr));
     EXPECT_EQ(single.perRow, std::vector<ColorObject>(2, m_lookup.GetDefaultNominalPalette(1, StyleTheme1)->GetColor(0)));
     EXPECT_EQ(single.legend.kind, Legend::Kind::None);
+}
+
+// A program may add a palette without colours (the document readers refuse
+// one): colouring categories by index then takes the theme's default palette
+// instead of dividing by a count of zero.
+TEST_F(MarkEncodingsTest, ABasePaletteWithoutColoursGivesWayToTheThemesDefault) {
+    Column const &region = Load("region\nEast\nWest\nNorth\n", "region");
+    m_lookup.AddCustomColorPalette(std::make_unique<LumoraColorPalette>(
+        ColorPaletteID(u"empty"), ColorPaletteTypeRegular, CoreData::StringIdNone));
+    auto encoding = MakeRefCnt<PaletteColorEncoding>(s_marks, s_color);
+    encoding->SetBasePalette(ColorPaletteID(u"empty"));
+    MarkColors const colors = EncodeColors(Colors(encoding.get(), &region));
+    LumoraColorPalette const *nominal = m_lookup.GetDefaultNominalPalette(3, StyleTheme1);
+    // Categories sorted: East, North, West.
+    EXPECT_EQ(colors.perRow, (std::vector<ColorObject>{nominal->GetColor(0), nominal->GetColor(2), nominal->GetColor(1)}));
 }
 
 TEST_F(MarkEncodingsTest, AFixedColourColoursEveryMark) {
