@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace lumstylemodel::chart {
 
@@ -248,15 +250,16 @@ Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes) {
         }
         return legend;
     }
-    std::vector<std::pair<double, double>> known; // (value, size) of each row with a value
-    for (std::size_t row = 0; row < field.values.size() && row < sizes.size(); ++row) {
+    // (value, size) of the rows with a value; a legend's few ticks are
+    // bracketed by a pass over them each, not by sorting every row.
+    std::size_t const rows = std::min(field.values.size(), sizes.size());
+    Interval extent{INFINITY, -INFINITY};
+    for (std::size_t row = 0; row < rows; ++row) {
         if (!std::isnan(field.values[row]))
-            known.emplace_back(field.values[row], sizes[row]);
+            extent = {std::min(extent.min, field.values[row]), std::max(extent.max, field.values[row])};
     }
-    if (known.empty())
+    if (extent.min > extent.max)
         return Legend{};
-    std::sort(known.begin(), known.end());
-    Interval const extent{known.front().first, known.back().first};
     legend.domain = extent;
     legend.dates = field.type == ColumnType::Date;
     std::vector<double> values;
@@ -272,10 +275,22 @@ Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes) {
     for (double const value : values) {
         if (value < extent.min || value > extent.max)
             continue;
-        auto const above = std::lower_bound(known.begin(), known.end(), std::pair<double, double>{value, -INFINITY});
+        // The least row at or above the value and the greatest below it,
+        // (value, size) pairs in the order of pairs.
+        std::optional<std::pair<double, double>> above, below;
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (std::isnan(field.values[row]))
+                continue;
+            std::pair<double, double> const known{field.values[row], sizes[row]};
+            if (known.first >= value) {
+                if (!above || known < *above)
+                    above = known;
+            } else if (!below || known > *below) {
+                below = known;
+            }
+        }
         double size = above->second;
-        if (above != known.begin() && above->first != value) {
-            auto const below = std::prev(above);
+        if (below && above->first != value) {
             double const t = (value - below->first) / (above->first - below->first);
             size = below->second + t * (above->second - below->second);
         }

@@ -1,6 +1,8 @@
 // Draws a scene into a PNG with Cairo (Renderers.h).
 #include <lumstylemodel/chart/Renderers.h>
 
+#include "chart/PointStamps.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -33,19 +35,7 @@ void SetColor(cairo_t *cairo, ColorObject const &color) {
 
 void SetStroke(cairo_t *cairo, Paint const &paint) {
     SetColor(cairo, paint.stroke);
-    cairo_set_line_width(cairo, paint.strokeWidth);
-    if (paint.dash > 0) {
-        double const pattern[] = {paint.dash, paint.gap};
-        cairo_set_dash(cairo, pattern, 2, 0);
-    } else {
-        cairo_set_dash(cairo, nullptr, 0, 0);
-    }
-    cairo_set_line_cap(cairo, paint.cap == StrokeCap::Round    ? CAIRO_LINE_CAP_ROUND
-                              : paint.cap == StrokeCap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                               : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cairo, paint.join == StrokeJoin::Round   ? CAIRO_LINE_JOIN_ROUND
-                               : paint.join == StrokeJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                                 : CAIRO_LINE_JOIN_MITER);
+    SetStrokeShape(cairo, paint);
 }
 
 // Fills and strokes the current path as the paint says, then clears it.
@@ -152,7 +142,7 @@ void DrawItem(cairo_t *cairo, SceneItem const &item) {
     }
 }
 
-void DrawMarks(cairo_t *cairo, MarkColumns const &marks) {
+void DrawMarks(cairo_t *cairo, MarkColumns const &marks, double scale) {
     cairo_save(cairo);
     cairo_rectangle(cairo, marks.clip.x, marks.clip.y, marks.clip.w, marks.clip.h);
     cairo_clip(cairo);
@@ -161,12 +151,7 @@ void DrawMarks(cairo_t *cairo, MarkColumns const &marks) {
     Paint paint = marks.paint;
     switch (marks.kind) {
     case MarkKind::Point:
-        for (std::size_t i = 0; i < marks.row.size(); ++i) {
-            cairo_new_sub_path(cairo);
-            cairo_arc(cairo, marks.x[i], marks.y[i], marks.w[i], 0, 2 * std::numbers::pi);
-            paint.fill = marks.fill[i];
-            FillAndStroke(cairo, paint);
-        }
+        DrawPoints(cairo, marks, scale);
         break;
     case MarkKind::Bar:
         for (std::size_t i = 0; i < marks.row.size(); ++i) {
@@ -221,7 +206,7 @@ std::string WritePng(Scene const &scene, PngOptions options) {
     cairo_scale(cairo, options.scale, options.scale);
     for (SceneItem const &item : scene.items) {
         if (item.shape == ItemShape::Marks)
-            DrawMarks(cairo, scene.marks);
+            DrawMarks(cairo, scene.marks, options.scale);
         else
             DrawItem(cairo, item);
     }

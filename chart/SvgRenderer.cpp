@@ -4,6 +4,10 @@
 #include "chart/SvgWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -153,20 +157,73 @@ void WriteItem(SvgWriter &svg, SceneItem const &item, std::size_t index) {
     }
 }
 
-// The mark attributes every mark writes: its class, index and data row.
-void MarkIdentity(SvgWriter &svg, std::size_t mark, std::uint32_t row) {
-    svg.Attribute("class", "mark");
-    svg.Attribute("data-mark", static_cast<double>(mark));
-    svg.Attribute("data-row", static_cast<double>(row));
-}
+// Marks are written by the million: each element goes straight into a
+// buffer of characters, handed to the writer in large pieces. Every value in
+// a mark is a number, a colour or a fixed word, so nothing needs escaping.
+class MarkBuffer {
+public:
+    explicit MarkBuffer(SvgWriter &svg) : m_svg(svg) { m_at = m_buffer.data(); }
+    ~MarkBuffer() = default;
+    MarkBuffer(MarkBuffer const &) = delete;
+    MarkBuffer &operator=(MarkBuffer const &) = delete;
 
-// A mark's fill; its opacity only when the group does not give it.
-void MarkFill(SvgWriter &svg, ColorObject const &fill, bool sharedOpacity) {
-    if (sharedOpacity && fill.Alpha() != 0)
-        svg.Attribute("fill", SvgWriter::ColorHex(fill));
-    else
-        svg.Paint("fill", fill);
-}
+    // Makes room for `bytes` more characters.
+    void Reserve(std::size_t bytes) {
+        if (static_cast<std::size_t>(m_buffer.data() + m_buffer.size() - m_at) < bytes)
+            Flush();
+    }
+    void Flush() {
+        m_svg.Markup(std::string_view(m_buffer.data(), static_cast<std::size_t>(m_at - m_buffer.data())));
+        m_at = m_buffer.data();
+    }
+
+    void Text(std::string_view text) { m_at = std::copy(text.begin(), text.end(), m_at); }
+    void Number(double value) { m_at = SvgWriter::WriteNumber(m_at, value); }
+    void Count(std::size_t value) { m_at = std::to_chars(m_at, m_at + s_countChars, value).ptr; }
+    // ` name="value"` of a number.
+    void Attribute(std::string_view name, double value) {
+        *m_at++ = ' ';
+        Text(name);
+        Text("=\"");
+        Number(value);
+        *m_at++ = '"';
+    }
+    // The start of a mark's element: its tag, class, index and data row.
+    void Open(std::string_view tag, std::size_t mark, std::uint32_t row) {
+        *m_at++ = '<';
+        Text(tag);
+        Text(" class=\"mark\" data-mark=\"");
+        Count(mark);
+        Text("\" data-row=\"");
+        Count(row);
+        *m_at++ = '"';
+    }
+    // ` fill="#RRGGBB"` and its opacity, as SvgWriter::Paint writes them;
+    // the opacity only when the group does not give it.
+    void Fill(ColorObject const &color, bool sharedOpacity) {
+        if (color.Alpha() == 0) {
+            Text(" fill=\"none\"");
+            return;
+        }
+        Text(" fill=\"");
+        m_at = SvgWriter::WriteColorHex(m_at, color);
+        *m_at++ = '"';
+        if (color.Alpha() != s_opaque && !sharedOpacity)
+            Attribute("fill-opacity", color.Alpha() / double(s_opaque));
+    }
+    void EndEmpty() { Text("/>\n"); }
+
+    // The longest number, colour or fixed text a mark writes at once.
+    static constexpr std::size_t s_countChars = 20;
+    static constexpr std::size_t s_maxElement = 8 * SvgWriter::s_maxNumberChars + 256;
+
+private:
+    static constexpr std::size_t s_bufferSize = 1 << 16;
+
+    SvgWriter &m_svg;
+    std::array<char, s_bufferSize> m_buffer;
+    char *m_at = nullptr;
+};
 
 void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
     Rect const clip = marks.clip;
@@ -186,12 +243,14 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
     // has a radius of its own: then each is a circle.
     std::unordered_map<double, std::string> shapeOfRadius;
     if (marks.kind == MarkKind::Point) {
+        bool finite = true;
         for (double const radius : marks.w) {
-            if (shapeOfRadius.size() > s_maxSharedShapes)
+            if (shapeOfRadius.size() > s_maxSharedShapes || !(finite = std::isfinite(radius)))
                 break;
             shapeOfRadius.try_emplace(radius);
         }
-        if (shapeOfRadius.size() > s_maxSharedShapes) {
+        // A radius that is not finite matches no shared shape (NaN equals nothing).
+        if (shapeOfRadius.size() > s_maxSharedShapes || !finite) {
             shapeOfRadius.clear();
         } else {
             std::vector<double> radii;
@@ -231,62 +290,78 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
     if (marks.kind != MarkKind::Line)
         WriteStroke(svg, marks.paint);
     svg.EndOpen();
+    auto buffer = std::make_unique<MarkBuffer>(svg);
+    MarkBuffer &out = *buffer;
     switch (marks.kind) {
-    case MarkKind::Point:
+    case MarkKind::Point: {
+        double lastRadius = 0;
+        std::string const *lastShape = nullptr;
         for (std::size_t i = 0; i < marks.row.size(); ++i) {
+            out.Reserve(MarkBuffer::s_maxElement);
             if (shapeOfRadius.empty()) {
-                svg.Open("circle");
-                MarkIdentity(svg, i, marks.row[i]);
-                svg.Attribute("cx", marks.x[i]);
-                svg.Attribute("cy", marks.y[i]);
-                svg.Attribute("r", marks.w[i]);
+                out.Open("circle", i, marks.row[i]);
+                out.Attribute("cx", marks.x[i]);
+                out.Attribute("cy", marks.y[i]);
+                out.Attribute("r", marks.w[i]);
             } else {
-                svg.Open("use");
-                MarkIdentity(svg, i, marks.row[i]);
-                svg.Attribute("href", shapeOfRadius.find(marks.w[i])->second);
-                svg.Attribute("x", marks.x[i]);
-                svg.Attribute("y", marks.y[i]);
+                if (!lastShape || marks.w[i] != lastRadius) {
+                    lastRadius = marks.w[i];
+                    lastShape = &shapeOfRadius.find(lastRadius)->second;
+                }
+                out.Open("use", i, marks.row[i]);
+                out.Text(" href=\"");
+                out.Text(*lastShape);
+                out.Text("\"");
+                out.Attribute("x", marks.x[i]);
+                out.Attribute("y", marks.y[i]);
             }
-            MarkFill(svg, marks.fill[i], sharedOpacity);
-            svg.EndEmpty();
+            out.Fill(marks.fill[i], sharedOpacity);
+            out.EndEmpty();
         }
         break;
+    }
     case MarkKind::Bar:
         for (std::size_t i = 0; i < marks.row.size(); ++i) {
-            svg.Open("rect");
-            MarkIdentity(svg, i, marks.row[i]);
-            svg.Attribute("x", marks.x[i]);
-            svg.Attribute("y", marks.y[i]);
-            svg.Attribute("width", marks.w[i]);
-            svg.Attribute("height", marks.h[i]);
-            MarkFill(svg, marks.fill[i], sharedOpacity);
-            svg.EndEmpty();
+            out.Reserve(MarkBuffer::s_maxElement);
+            out.Open("rect", i, marks.row[i]);
+            out.Attribute("x", marks.x[i]);
+            out.Attribute("y", marks.y[i]);
+            out.Attribute("width", marks.w[i]);
+            out.Attribute("height", marks.h[i]);
+            out.Fill(marks.fill[i], sharedOpacity);
+            out.EndEmpty();
         }
         break;
     case MarkKind::Line: {
-        std::string path;
         for (std::size_t s = 0; s < marks.seriesStart.size(); ++s) {
             auto const [first, last] = marks.SeriesRange(s);
-            path.clear();
+            out.Reserve(MarkBuffer::s_maxElement);
+            out.Open("path", s, marks.row[first]);
+            out.Text(" d=\"");
             for (std::size_t v = first; v < last; ++v) {
-                path += v == first ? "M" : " L";
-                SvgWriter::AppendNumber(path, marks.x[v]);
-                path += ' ';
-                SvgWriter::AppendNumber(path, marks.y[v]);
+                out.Reserve(MarkBuffer::s_maxElement);
+                out.Text(v == first ? "M" : " L");
+                out.Number(marks.x[v]);
+                out.Text(" ");
+                out.Number(marks.y[v]);
             }
-            svg.Open("path");
-            MarkIdentity(svg, s, marks.row[first]);
-            svg.Attribute("d", path);
-            svg.Attribute("fill", "none");
+            out.Text("\" fill=\"none\"");
+            // The series' stroke goes through the writer, which knows its words.
+            out.Flush();
             Paint stroke = marks.paint;
             stroke.stroke = marks.seriesColor[s];
             stroke.strokeWidth = marks.seriesWidth[s];
-            WriteStroke(svg, stroke);
-            svg.EndEmpty();
+            std::string attributes;
+            SvgWriter strokeWriter(attributes);
+            strokeWriter.Open("path");
+            WriteStroke(strokeWriter, stroke);
+            strokeWriter.EndEmpty();
+            svg.Markup(std::string_view(attributes).substr(std::string_view("<path").size()));
         }
         break;
     }
     }
+    out.Flush();
     svg.Close();
 }
 

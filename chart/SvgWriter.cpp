@@ -2,6 +2,7 @@
 
 #include <lumstylemodel/foundation/XmlText.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -112,6 +113,12 @@ void SvgWriter::Close() {
     m_open.pop_back();
 }
 
+void SvgWriter::Markup(std::string_view markup) {
+    if (m_state == State::InTag)
+        throw std::logic_error("SvgWriter::Markup inside an unfinished tag");
+    m_out += markup;
+}
+
 void SvgWriter::Comment(std::string_view text) {
     if (m_state == State::InTag)
         throw std::logic_error("SvgWriter::Comment inside an unfinished tag");
@@ -133,12 +140,12 @@ void SvgWriter::Comment(std::string_view text) {
 namespace {
 
 // The reference: std::to_chars rounds the exact binary value to two decimals.
-void AppendNumberExactly(std::string &out, double value) {
-    char buffer[64];
+char *WriteNumberExactly(char *at, double value) {
+    char buffer[SvgWriter::s_maxNumberChars];
     auto const [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, s_decimals);
     if (error != std::errc()) { // beyond 60 digits: no chart coordinate
-        out += '0';
-        return;
+        *at++ = '0';
+        return at;
     }
     char *last = end;
     while (last[-1] == '0')
@@ -148,7 +155,7 @@ void AppendNumberExactly(std::string &out, double value) {
     std::string_view text(buffer, static_cast<std::size_t>(last - buffer));
     if (text == "-0")
         text = "0";
-    out += text;
+    return std::copy(text.begin(), text.end(), at);
 }
 
 // Coordinates are written by the million: in hundredths as an integer, which
@@ -160,36 +167,37 @@ constexpr double s_halfMargin = 1e-3;    // far above the product's error below 
 
 } // namespace
 
-void SvgWriter::AppendNumber(std::string &out, double value) {
+char *SvgWriter::WriteNumber(char *at, double value) {
     if (!std::isfinite(value)) {
-        out += '0';
-        return;
+        *at++ = '0';
+        return at;
     }
     double const scaled = value * s_hundredths;
-    if (!(std::abs(scaled) < s_fastLimit) || std::abs(std::abs(scaled - std::floor(scaled)) - 0.5) < s_halfMargin) {
-        AppendNumberExactly(out, value);
-        return;
-    }
+    if (!(std::abs(scaled) < s_fastLimit) || std::abs(std::abs(scaled - std::floor(scaled)) - 0.5) < s_halfMargin)
+        return WriteNumberExactly(at, value);
     long long const hundredths = std::llround(scaled);
     if (hundredths == 0) {
-        out += '0';
-        return;
+        *at++ = '0';
+        return at;
     }
     unsigned long long const magnitude =
         hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths) : static_cast<unsigned long long>(hundredths);
-    char buffer[32];
-    char *end = buffer;
     if (hundredths < 0)
-        *end++ = '-';
-    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 100).ptr;
+        *at++ = '-';
+    at = std::to_chars(at, at + s_maxNumberChars, magnitude / 100).ptr;
     unsigned const decimals = static_cast<unsigned>(magnitude % 100);
     if (decimals != 0) {
-        *end++ = '.';
-        *end++ = static_cast<char>('0' + decimals / 10);
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + decimals / 10);
         if (decimals % 10 != 0)
-            *end++ = static_cast<char>('0' + decimals % 10);
+            *at++ = static_cast<char>('0' + decimals % 10);
     }
-    out.append(buffer, end);
+    return at;
+}
+
+void SvgWriter::AppendNumber(std::string &out, double value) {
+    char buffer[s_maxNumberChars];
+    out.append(buffer, WriteNumber(buffer, value));
 }
 
 void SvgWriter::AppendNumberReference(std::string &out, double value) {
@@ -197,7 +205,8 @@ void SvgWriter::AppendNumberReference(std::string &out, double value) {
         out += '0';
         return;
     }
-    AppendNumberExactly(out, value);
+    char buffer[s_maxNumberChars];
+    out.append(buffer, WriteNumberExactly(buffer, value));
 }
 
 std::string SvgWriter::FormatNumber(double value) {
@@ -206,14 +215,19 @@ std::string SvgWriter::FormatNumber(double value) {
     return text;
 }
 
-std::string SvgWriter::ColorHex(ColorObject const &color) {
+char *SvgWriter::WriteColorHex(char *at, ColorObject const &color) {
     static constexpr char s_digits[] = "0123456789ABCDEF";
-    std::string text = "#";
+    *at++ = '#';
     for (unsigned char const channel : {color.Red(), color.Green(), color.Blue()}) {
-        text += s_digits[channel >> 4];
-        text += s_digits[channel & 0xF];
+        *at++ = s_digits[channel >> 4];
+        *at++ = s_digits[channel & 0xF];
     }
-    return text;
+    return at;
+}
+
+std::string SvgWriter::ColorHex(ColorObject const &color) {
+    char buffer[s_colorHexChars];
+    return std::string(buffer, WriteColorHex(buffer, color));
 }
 
 void SvgWriter::AppendEscaped(std::string &out, std::string_view text) { AppendXmlText(out, text); }

@@ -57,16 +57,26 @@ public:
     // "</name>" of the innermost open element.
     void Close();
 
+    // Markup the caller has made well-formed (whole elements, escaped),
+    // appended as it stands: for elements written by the million.
+    void Markup(std::string_view markup);
+
     // A comment; "--" inside it is broken up, since XML does not allow it.
     void Comment(std::string_view text);
 
     // The text forms the writer uses, for tests and for callers that build
     // attribute values themselves (path data, transforms).
     static void AppendNumber(std::string &out, double value);
+    // The same text at `at`, which has room for s_maxNumberChars; returns its end.
+    static constexpr std::size_t s_maxNumberChars = 64;
+    static char *WriteNumber(char *at, double value);
     // The same text by the plain route (std::to_chars), for the tests.
     static void AppendNumberReference(std::string &out, double value);
     static std::string FormatNumber(double value);
     static std::string ColorHex(ColorObject const &color);
+    // "#RRGGBB" at `at` (s_colorHexChars); returns its end.
+    static constexpr std::size_t s_colorHexChars = 7;
+    static char *WriteColorHex(char *at, ColorObject const &color);
     static void AppendEscaped(std::string &out, std::string_view text);
 
 private:

@@ -11,12 +11,17 @@
 // Scene::items. Marks sit in <g class="marks"> clipped to the pane, each of
 // class "mark" with data-mark (its index in the mark columns) and data-row
 // (its data row): a <use> of a circle defined once per radius for points
-// (a circle of its own each when more than 256 radii differ), a rect per bar, a path per line series (data-row is then the series' first row).
+// (a circle of its own each when more than 256 radii differ or a radius is
+// not finite), a rect per bar, a path per line series (data-row is then the
+// series' first row).
 //
 // PNG. Drawn with Cairo, anti-aliased (crisp-edged shapes excepted), in 8-bit
 // RGBA; text in the first font of its family list this machine has
 // (InstalledFamily), with unhinted advances so that it is as wide as the
-// layout measured it, placed at the same anchor points as in the SVG.
+// layout measured it, placed at the same anchor points as in the SVG. Points
+// are stamped: Cairo draws each radius once at a few sub-pixel offsets and
+// every point blends through those masks, its centre placed to a quarter of
+// a device pixel.
 #pragma once
 
 #include <lumstylemodel/chart/Export.h>
