@@ -33,7 +33,8 @@ void ColorWords(LumoraColorPalette const &palette, std::span<T const> positions,
         return;
     }
     detail::RampTables tables;
-    detail::BuildRampTables(reinterpret_cast<std::uint32_t const *>(palette.GetColors().data()), count, tables);
+    detail::BuildRampTables(reinterpret_cast<std::uint32_t const *>(palette.GetColors().data()), count, tables,
+                             positions.size());
     detail::RampColors(tables, positions.data(), positions.size(), out, layout);
 }
 

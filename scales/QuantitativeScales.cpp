@@ -92,7 +92,8 @@ void ApplyColors(detail::PositionMapping const &mapping, LumoraColorPalette cons
         return;
     }
     detail::RampTables tables;
-    detail::BuildRampTables(reinterpret_cast<std::uint32_t const *>(ramp.GetColors().data()), count, tables);
+    detail::BuildRampTables(reinterpret_cast<std::uint32_t const *>(ramp.GetColors().data()), count, tables,
+                             values.size());
     detail::MappedColors(mapping, tables, values.data(), values.size(), out, layout, word(missing));
 }
 

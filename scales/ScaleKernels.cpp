@@ -43,6 +43,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // a float product can be had in single precision.
 #undef LUMSTYLEMODEL_NATIVE_FMA
 #undef LUMSTYLEMODEL_PERMUTE_TABLES
+#undef LUMSTYLEMODEL_SEGMENT_WORDS
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
 #define LUMSTYLEMODEL_NATIVE_FMA 1
 #else
@@ -253,6 +254,42 @@ HWY_INLINE VU GatheredColors(RampTables const &tables, Segments const &segments)
                              RoundChannel(fromBlue, hn::Sub(toBlue, fromBlue), segments.fraction));
 }
 
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+#define LUMSTYLEMODEL_SEGMENT_WORDS 1
+// The colour words of segments read from the segment words: one 64-bit
+// gather per lane gives the first colour and the three differences.
+template <WordLayout kLayout>
+HWY_INLINE VU SegmentWordColors(RampTables const &tables, Segments const &segments) {
+    DF const df;
+    DI const di;
+    DU const du;
+    hn::Repartition<std::uint64_t, DU> const du64;
+    hn::Repartition<std::int64_t, DU> const di64;
+    hn::Half<DI> const diHalf;
+    auto const words = [&](hn::Vec<hn::Half<DI>> index) {
+        auto const offsets = hn::ShiftLeft<3>(hn::PromoteTo(di64, index));
+        return hn::BitCast(du, hn::GatherOffset(du64, tables.segmentWords, offsets));
+    };
+    VU const lower = words(hn::LowerHalf(diHalf, segments.index));
+    VU const upper = words(hn::UpperHalf(diHalf, segments.index));
+    VU const bases = hn::ConcatEven(du, upper, lower);
+    VI const deltas = hn::BitCast(di, hn::ConcatOdd(du, upper, lower));
+    VU const byte = hn::Set(du, 0xFFu);
+    auto const toFloat = [&](VU value) { return hn::ConvertTo(df, hn::BitCast(di, value)); };
+    // Each 9-bit difference moved to the top of its lane, then shifted back
+    // down with its sign.
+    VF const deltaRed = hn::ConvertTo(df, hn::ShiftRight<23>(hn::ShiftLeft<23>(deltas)));
+    VF const deltaGreen = hn::ConvertTo(df, hn::ShiftRight<23>(hn::ShiftLeft<14>(deltas)));
+    VF const deltaBlue = hn::ConvertTo(df, hn::ShiftRight<23>(deltas));
+    return PackWord<kLayout>(RoundChannel(toFloat(hn::And(bases, byte)), deltaRed, segments.fraction),
+                             RoundChannel(toFloat(hn::And(hn::ShiftRight<8>(bases), byte)), deltaGreen,
+                                          segments.fraction),
+                             RoundChannel(toFloat(hn::ShiftRight<16>(bases)), deltaBlue, segments.fraction));
+}
+#else
+#define LUMSTYLEMODEL_SEGMENT_WORDS 0
+#endif
+
 #if LUMSTYLEMODEL_PERMUTE_TABLES
 // The per-segment tables held in registers: two of sixteen lanes each.
 struct TableRegisters {
@@ -312,7 +349,8 @@ HWY_INLINE Segments LoadSegments(RampTables const &tables, float const *position
         t = hn::Load(df, padded);
     }
     if (HWY_LIKELY(tables.floatSegments))
-        return tables.hasTables ? SegmentsOfFloats<true>(tables, t) : SegmentsOfFloats<false>(tables, t);
+        return tables.hasTables || tables.hasSegmentWords ? SegmentsOfFloats<true>(tables, t)
+                                                          : SegmentsOfFloats<false>(tables, t);
     return SegmentsOfPromotedFloats(tables, t);
 }
 
@@ -341,6 +379,12 @@ HWY_INLINE void RampColorsOf(RampTables const &tables, T const *positions, std::
     if (tables.hasTables) {
         TableRegisters const registers(tables);
         ForEachBlock(count, out, load, [&](Segments const &s) { return TabledColors<kLayout>(registers, s); });
+        return;
+    }
+#endif
+#if LUMSTYLEMODEL_SEGMENT_WORDS
+    if (tables.hasSegmentWords) {
+        ForEachBlock(count, out, load, [&](Segments const &s) { return SegmentWordColors<kLayout>(tables, s); });
         return;
     }
 #endif
@@ -555,11 +599,30 @@ HWY_EXPORT(FiniteExtentFloat);
 HWY_EXPORT(GatherWordsImpl);
 HWY_EXPORT(TargetNameImpl);
 
-void BuildRampTables(std::uint32_t const *colors, int count, RampTables &tables) {
+void BuildRampTables(std::uint32_t const *colors, int count, RampTables &tables, std::size_t positions) {
     tables.colors = colors;
     tables.count = count;
     tables.floatSegments = count - 1 <= RampTables::sm_maxFloatSegments;
     tables.hasTables = count <= RampTables::sm_tableEntries;
+    // Worth its building only over a column at least as long as the ramp.
+    tables.hasSegmentWords =
+        !tables.hasTables && count <= RampTables::sm_segmentWordEntries && positions >= static_cast<std::size_t>(count);
+    if (tables.hasSegmentWords) {
+        for (int i = 0; i < count; ++i) {
+            int const to = std::min(i + 1, count - 1);
+            std::uint32_t fromWord, toWord;
+            std::memcpy(&fromWord, colors + i, sizeof fromWord);
+            std::memcpy(&toWord, colors + to, sizeof toWord);
+            std::uint64_t word = fromWord & 0xFFFFFFu;
+            constexpr int s_deltaShifts[3] = {32, 41, 55};
+            for (int c = 0; c < 3; ++c) {
+                int const a = static_cast<int>((fromWord >> (8 * c)) & 0xFFu);
+                int const b = static_cast<int>((toWord >> (8 * c)) & 0xFFu);
+                word |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(b - a) & 0x1FFu) << s_deltaShifts[c];
+            }
+            tables.segmentWords[i] = word;
+        }
+    }
     if (!tables.hasTables)
         return;
     for (int i = 0; i < RampTables::sm_tableEntries; ++i) {

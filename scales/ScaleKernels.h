@@ -30,19 +30,32 @@ struct RampTables {
     // many segments, double precision beyond.
     static constexpr int sm_maxFloatSegments = 4096;
 
+    // Longer ramps of up to this many colours, over columns at least as long,
+    // read one 64-bit segment word per position (see segmentWords).
+    static constexpr int sm_segmentWordEntries = 1024;
+
     std::uint32_t const *colors = nullptr; // ColorObject bytes as words
     int count = 0;                         // colours, at least 2
     bool floatSegments = false;
     bool hasTables = false;
+    bool hasSegmentWords = false;
     // Per segment i (colour i to colour i + 1) and channel c (red, green,
     // blue): float(a) and float(b - a), as the single-colour arithmetic has
     // them; entry count - 1 is the last colour with delta 0.
     alignas(64) float base[3][sm_tableEntries];
     alignas(64) float delta[3][sm_tableEntries];
+    // Per segment i: the first colour's red, green and blue in bits 0-23 and
+    // the differences to the next colour (b - a, 9-bit two's complement) in
+    // bits 32-40, 41-49 and 55-63, so that one gather gives a segment's six
+    // values with no second colour to pick apart; entry count - 1 is the
+    // last colour with differences 0. Vector targets with 64-bit gathers
+    // read it; the arithmetic on the values is that of the other paths.
+    alignas(64) std::uint64_t segmentWords[sm_segmentWordEntries];
 };
 
-// `colors` holds `count` >= 2 ColorObjects (read as 32-bit words).
-void BuildRampTables(std::uint32_t const *colors, int count, RampTables &tables);
+// `colors` holds `count` >= 2 ColorObjects (read as 32-bit words); the
+// tables will colour `positions` values (long columns pay for more tables).
+void BuildRampTables(std::uint32_t const *colors, int count, RampTables &tables, std::size_t positions);
 
 // out[i] = the colour of LumoraColorPalette::GetColorNormalized(positions[i]) as a word.
 void RampColors(RampTables const &tables, float const *positions, std::size_t count, std::uint32_t *out,

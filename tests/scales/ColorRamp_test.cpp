@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -115,6 +116,13 @@ TEST_F(EachTarget, BulkColoursEqualTheSingleColourPathForEveryPosition) {
             EXPECT_EQ(packed, expectedPacked);
             PackedColorsAtPositions(palette, widened, packed);
             EXPECT_EQ(packed, expectedPacked);
+            // A column shorter than the ramp takes the path without
+            // per-segment words (not worth building for it).
+            std::size_t const shortLength = std::min<std::size_t>(positions.size(), palette.GetNumColors() - 1);
+            std::vector<ColorObject> shortColumn(shortLength);
+            ColorsAtPositions(palette, std::span<float const>(positions).first(shortLength), shortColumn);
+            ExpectSameColors(std::vector<ColorObject>(expected.begin(), expected.begin() + shortLength),
+                             shortColumn, positions);
         });
     }
 }
