@@ -4,6 +4,8 @@
 #include <lumstylemodel/chart/MarkEncodings.h>
 #include <lumstylemodel/chart/Renderers.h>
 
+#include "chart/SvgWriter.h"
+
 #include <lumstylemodel/ColumnWidthEncoding.h>
 #include <lumstylemodel/Format.h>
 
@@ -54,6 +56,24 @@ std::vector<double> BarWidths(Attribute const *rule, Column const &x) {
     for (std::size_t i = 0; i < count; ++i)
         out.push_back(widths->GetWidthOverrideOrDefault(static_cast<unsigned>(i)));
     return out;
+}
+
+// The size and opacity the number of points chose, where no rule set them,
+// in the records --explain prints.
+void StateDensity(std::vector<StyleQueryRecord> &records, std::size_t points) {
+    PointDensity const density = PointDensityOf(points);
+    for (StyleQueryRecord &record : records) {
+        if (record.rule || record.part != "marks")
+            continue;
+        double value = 0;
+        if (record.property == ChartProperty::MarkOpacity)
+            value = density.opacity;
+        else if (record.property == ChartProperty::MarkSize)
+            value = density.area;
+        else
+            continue;
+        record.value = SvgWriter::FormatNumber(value) + " for " + std::to_string(points) + " points (chart default)";
+    }
 }
 
 template <class Step>
@@ -124,6 +144,8 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
     result.timings.layout = Time([&] { result.scene = LayoutChart(input, style, request.dimensions); });
     result.notes.insert(result.notes.end(), result.scene.notes.begin(), result.scene.notes.end());
     result.scene.records = styler.GetRecords();
+    if (request.mark == MarkKind::Point)
+        StateDensity(result.scene.records, result.scene.marks.row.size());
     result.records = result.scene.records;
     result.timings.output = Time([&] {
         if (request.output == ChartOutput::Svg)

@@ -73,14 +73,14 @@ TEST(MarkDensity, TheDefaultAdaptsToThePointsDrawnAndRulesFixIt) {
     std::string const fixedSize = R"({"element": "mark", "property": "mark-size", "int": 100})";
     std::string const fixedOpacity = R"({"element": "mark", "property": "mark-opacity", "float": 0.5})";
     Case const cases[] = {
-        {"few points: full size, opaque", 40, false, "", 64, 1, "by the number of points (chart default)"},
+        {"few points: full size, opaque", 40, false, "", 64, 1, "1 for 40 points (chart default)"},
         {"a daily record of four years", 1461, false, "", PointDensityOf(1461).area, PointDensityOf(1461).opacity,
-         "by the number of points (chart default)"},
+         "0.45 for 1461 points (chart default)"},
         // Rows without a y draw no point and do not count.
         {"counted by the points drawn", 1000, true, "", PointDensityOf(900).area, PointDensityOf(900).opacity,
-         "by the number of points (chart default)"},
+         "0.58 for 900 points (chart default)"},
         {"a size rule fixes the area only", 1461, false, fixedSize, 100, PointDensityOf(1461).opacity,
-         "by the number of points (chart default)"},
+         "0.45 for 1461 points (chart default)"},
         {"an opacity rule fixes the opacity only", 1461, false, fixedOpacity, PointDensityOf(1461).area, 0.5, "0.5"},
         {"both fixed", 30, false, fixedSize + "," + fixedOpacity, 100, 0.5, "0.5"},
     };
