@@ -2,8 +2,8 @@
 // style queries, the column operations (a colour and a size per row), the
 // layout, and writing SVG and PNG, each on its own and the whole chart.
 // Targets: SVG written at 500 MB/s or more; the whole chart of 1,000,000
-// points to PNG within a second (BM_WritePng at 100,000 points shows the
-// renderer's share).
+// points to PNG within a second (BM_WholeChartToPng/1000000; BM_WritePng at
+// 100,000 points shows the renderer's share).
 #include <lumstylemodel/chart/Chart.h>
 #include <lumstylemodel/chart/CsvReader.h>
 #include <lumstylemodel/chart/MarkEncodings.h>
@@ -27,22 +27,31 @@ using namespace lumstylemodel::chart;
 
 constexpr std::size_t s_points = 100000;
 
+std::string MakePointsCsv(std::size_t points) {
+    std::string text = "x,y,group,weight\n";
+    char const *groups[] = {"alpha", "beta", "gamma", "delta", "epsilon"};
+    for (std::size_t i = 0; i < points; ++i) {
+        double const t = static_cast<double>(i);
+        text += std::to_string(std::sin(t * 0.37) * 100 + t * 0.001) + "," + std::to_string(std::cos(t * 0.11) * 50) +
+                "," + groups[i % 5] + "," + std::to_string(i % 97) + "\n";
+    }
+    return text;
+}
+
 std::string const &PointsCsv() {
-    static std::string const s_text = [] {
-        std::string text = "x,y,group,weight\n";
-        char const *groups[] = {"alpha", "beta", "gamma", "delta", "epsilon"};
-        for (std::size_t i = 0; i < s_points; ++i) {
-            double const t = static_cast<double>(i);
-            text += std::to_string(std::sin(t * 0.37) * 100 + t * 0.001) + "," + std::to_string(std::cos(t * 0.11) * 50) +
-                    "," + groups[i % 5] + "," + std::to_string(i % 97) + "\n";
-        }
-        return text;
-    }();
+    static std::string const s_text = MakePointsCsv(s_points);
     return s_text;
 }
 
 DataTable const &Points() {
     static DataTable const s_table = MakeDataTable(ReadCsv(PointsCsv(), "points.csv"), "points.csv");
+    return s_table;
+}
+
+// The same rows, ten times as many.
+constexpr std::size_t s_millionPoints = 1000000;
+DataTable const &MillionPoints() {
+    static DataTable const s_table = MakeDataTable(ReadCsv(MakePointsCsv(s_millionPoints), "points.csv"), "points.csv");
     return s_table;
 }
 
@@ -136,6 +145,19 @@ void BM_WholeChart(benchmark::State &state) {
     state.counters["output_ms"] = perRun(total.output);
 }
 BENCHMARK(BM_WholeChart)->Unit(benchmark::kMillisecond);
+
+// The whole chart to PNG (reading the CSV aside): 100,000 or 1,000,000 points.
+void BM_WholeChartToPng(benchmark::State &state) {
+    ColorPaletteLookup const lookup(nullptr);
+    RefCntPtr<StyleSheet> const sheet = MakeSheet();
+    ChartRequest request = PointRequest();
+    request.output = ChartOutput::Png;
+    DataTable const &data = state.range(0) == s_millionPoints ? MillionPoints() : Points();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MakeChart(data, *sheet, s_binding, lookup, request).png.data());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * data.rowCount));
+}
+BENCHMARK(BM_WholeChartToPng)->Arg(s_points)->Arg(s_millionPoints)->Unit(benchmark::kMillisecond);
 
 // The renderers alone, on the scene of the whole chart.
 Scene const &PointScene() {

@@ -7,26 +7,35 @@
 # (in scales_bench), and a boost::unordered_flat_map lookup beside GetMapEntry
 # (encoding_bench). Every time is processor time per mark. Then runs
 # bench/compare_documents.sh: style documents against the JSON parsers of
-# Node.js and Python. A peer that is not installed is skipped with a message.
-# Builds the release preset's benchmarks when they are missing.
-# Usage: bench/compare_peers.sh
+# Node.js and Python. Then whole charts: `lumstyle chart`, matplotlib and
+# Vega-Lite (node) draw the same point chart of 100,000 and 1,000,000 rows to
+# SVG and PNG, each as a process of its own (bench/chart_peers.py: wall and
+# processor time, peak memory, ratios). A peer that is not installed is
+# skipped with a message. Builds the release preset's benchmarks and tool
+# when they are missing.
+# Usage: bench/compare_peers.sh [scales|charts]: the columns and documents,
+# or the charts alone; everything when not named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+part=${1:-all}
+case "$part" in
+  all | scales | charts) ;;
+  *)
+    echo "usage: bench/compare_peers.sh [scales|charts]" >&2
+    exit 2
+    ;;
+esac
 
-if [[ ! -x build/release/bench/scales_bench || ! -x build/release/bench/encoding_bench ]]; then
+if [[ ! -x build/release/bench/scales_bench || ! -x build/release/bench/encoding_bench ||
+      ! -x build/release/tools/lumstyle/lumstyle ]]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release --target scales_bench encoding_bench
+  cmake --build --preset release -j2 --target scales_bench encoding_bench lumstyle
 fi
 
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "running scales_bench and encoding_bench ..."
-build/release/bench/scales_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=json >"$results/scales.json" 2>/dev/null
-build/release/bench/encoding_bench --benchmark_filter='Lookup|GetMapEntry' --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_format=json >"$results/encoding.json" 2>/dev/null
 
 # NumPy and matplotlib: the first interpreter that has NumPy (Debian's
 # python3-numpy and python3-matplotlib live in /usr/bin/python3). OpenBLAS
@@ -38,6 +47,41 @@ for candidate in python3 /usr/bin/python3; do
     break
   fi
 done
+
+if command -v node >/dev/null; then
+  if [[ ! -d bench/node/node_modules/d3-scale || ! -d bench/node/node_modules/vega-lite ]]; then
+    if command -v npm >/dev/null; then
+      (cd bench/node && npm install --no-audit --no-fund >/dev/null)
+    fi
+  fi
+fi
+
+charts() {
+  local chart_python="" chart_node=""
+  for candidate in python3 /usr/bin/python3; do
+    if command -v "$candidate" >/dev/null && "$candidate" -c 'import matplotlib' 2>/dev/null; then
+      chart_python=$candidate
+      break
+    fi
+  done
+  if command -v node >/dev/null && [[ -d bench/node/node_modules/vega-lite ]]; then
+    chart_node=node
+  fi
+  echo "running the whole charts (lumstyle chart, matplotlib, Vega-Lite) ..."
+  ${python:-python3} bench/chart_peers.py build/release/tools/lumstyle/lumstyle "$chart_python" "$chart_node" \
+    ${CHART_ROWS:-100000 1000000}
+}
+if [[ "$part" == charts ]]; then
+  charts
+  exit 0
+fi
+
+echo "running scales_bench and encoding_bench ..."
+build/release/bench/scales_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json >"$results/scales.json" 2>/dev/null
+build/release/bench/encoding_bench --benchmark_filter='Lookup|GetMapEntry' --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json >"$results/encoding.json" 2>/dev/null
+
 if [[ -n "$python" ]]; then
   echo "running the NumPy and matplotlib peers ..."
   env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" bench/python_peers.py >"$results/python.json"
@@ -46,13 +90,6 @@ else
   echo '{}' >"$results/python.json"
 fi
 
-if command -v node >/dev/null; then
-  if [[ ! -d bench/node/node_modules/d3-scale ]]; then
-    if command -v npm >/dev/null; then
-      (cd bench/node && npm install --no-audit --no-fund >/dev/null)
-    fi
-  fi
-fi
 if command -v node >/dev/null && [[ -d bench/node/node_modules/d3-scale ]]; then
   echo "running the d3 peers ..."
   node bench/node/d3_scales.mjs >"$results/d3.json"
@@ -131,3 +168,7 @@ EOF
 # Style documents against the JSON parsers of Node.js and Python, in the same run.
 echo
 bench/compare_documents.sh
+if [[ "$part" == all ]]; then
+  echo
+  charts
+fi

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <csignal>
 #include <deque>
@@ -37,6 +40,7 @@ enum HttpStatus : int {
     Forbidden = 403,
     NotFound = 404,
     MethodNotAllowed = 405,
+    Conflict = 409,
     PayloadTooLarge = 413,
     InternalError = 500,
     Unavailable = 503,
@@ -154,6 +158,39 @@ std::optional<std::size_t> ParseIndex(std::string const &text) {
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;
+}
+
+std::optional<double> ParseCoordinate(std::string const &text) {
+    double value = 0;
+    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The stages of an edit as a Server-Timing header, which the browser's
+// developer tools (and PerformanceResourceTiming) show beside the request:
+// "read;dur=0.21;desc="one rule", sheet;dur=0.05, ...", in milliseconds.
+std::string ServerTiming(EditTimings const &timings, Clock::duration stateJson) {
+    std::string header;
+    auto const add = [&](char const *name, Clock::duration duration, char const *description = nullptr) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.3f", std::chrono::duration<double, std::milli>(duration).count());
+        header += (header.empty() ? "" : ", ") + std::string(name) + ";dur=" + number;
+        if (description)
+            header += ";desc=\"" + std::string(description) + "\"";
+    };
+    add("read", timings.read, timings.oneRule ? "one rule" : "whole text");
+    add("sheet", timings.sheet);
+    add("resolve", timings.resolve);
+    add("columns", timings.columns);
+    add("layout", timings.layout);
+    add("render", timings.render);
+    add("colors", timings.colors);
+    add("state", stateJson);
+    return header;
 }
 
 } // namespace
@@ -327,9 +364,55 @@ void InspectServer::Impl::Route() {
             });
     });
 
+    server.Get("/api/pick", [this](httplib::Request const &request, httplib::Response &response) {
+        auto const chart = ParseIndex(request.get_param_value("chart"));
+        auto const x = ParseCoordinate(request.get_param_value("x"));
+        auto const y = ParseCoordinate(request.get_param_value("y"));
+        if (!chart || !x || !y)
+            return SendError(response, BadRequest, "expected chart=N, x=X and y=Y (pixels of the chart)");
+        try {
+            response.set_content(session.Pick(*chart, *x, *y), s_jsonType);
+        } catch (InspectError const &error) {
+            SendError(response, NotFound, error.what());
+        }
+    });
+
     server.Post("/api/sheet", [this](httplib::Request const &request, httplib::Response &response) {
-        session.Edit(request.body);
-        response.set_content(*session.GetStateJson(), s_jsonType);
+        EditTimings timings;
+        session.Edit(request.body, &timings);
+        Clock::time_point const start = Clock::now();
+        std::shared_ptr<std::string const> const state = session.GetStateJson();
+        response.set_header("Server-Timing", ServerTiming(timings, Clock::now() - start));
+        response.set_content(*state, s_jsonType);
+    });
+    // A keystroke: {"textVersion", "begin", "end", "text"}, the range in
+    // UTF-16 units of the text of that version. 409 when the text has moved
+    // on since (the page sends the whole text then).
+    server.Post("/api/edit", [this](httplib::Request const &request, httplib::Response &response) {
+        std::uint64_t textVersion = 0;
+        std::size_t begin = 0, end = 0;
+        std::string replacement;
+        try {
+            Json const edit = Json::parse(request.body);
+            textVersion = edit.at("textVersion").get<std::uint64_t>();
+            begin = edit.at("begin").get<std::size_t>();
+            end = edit.at("end").get<std::size_t>();
+            replacement = edit.at("text").get<std::string>();
+        } catch (Json::exception const &) {
+            return SendError(response, BadRequest,
+                             "expected {\"textVersion\": N, \"begin\": B, \"end\": E, \"text\": T}");
+        }
+        EditTimings timings;
+        try {
+            if (!session.EditRange(textVersion, begin, end, replacement, &timings))
+                return SendError(response, Conflict, "the text has changed since version " + std::to_string(textVersion));
+        } catch (InspectError const &error) {
+            return SendError(response, BadRequest, error.what());
+        }
+        Clock::time_point const start = Clock::now();
+        std::shared_ptr<std::string const> const state = session.GetStateJson();
+        response.set_header("Server-Timing", ServerTiming(timings, Clock::now() - start));
+        response.set_content(*state, s_jsonType);
     });
     server.Post("/api/save", [this](httplib::Request const &, httplib::Response &response) {
         try {

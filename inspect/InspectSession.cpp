@@ -11,6 +11,7 @@
 #include <lumstylemodel/chart/ChartSheet.h>
 #include <lumstylemodel/chart/CsvReader.h>
 #include <lumstylemodel/foundation/Preferences.h>
+#include <lumstylemodel/io/CascadeJson.h>
 #include <lumstylemodel/io/Files.h>
 #include <lumstylemodel/io/RuleIdentity.h>
 #include <lumstylemodel/io/StyleDocuments.h>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <sys/stat.h>
@@ -38,6 +40,16 @@ using Json = nlohmann::json;
 constexpr std::size_t s_maxListedRules = 100;
 // A rule's text as written is cut after this many bytes in explanations.
 constexpr std::size_t s_maxRuleText = 4000;
+// An edit inside one rule reads that rule alone when the whole text is at
+// most this long: then it cannot pass the document reader's count of values
+// (4,194,304, each at least two bytes) by growing one rule, and reading the
+// rule alone finds every problem reading the whole would.
+constexpr std::size_t s_maxOneRuleTextBytes = std::size_t(4) << 20;
+// ... and when the rule nests at most this deep: inside the document it sits
+// four levels down, and the reader stops at 64.
+constexpr std::size_t s_maxOneRuleDepth = 56;
+
+using Clock = std::chrono::steady_clock;
 
 struct ChartData {
     ChartSpec spec;
@@ -97,30 +109,62 @@ bool SameLayout(StyleSheet const &sheet, std::size_t documentLayers, io::StyleSh
 
 std::string FileName(std::filesystem::path const &path) { return path.filename().string(); }
 
-// The 1-based line of each byte offset, by a table of line starts.
+// The 1-based line and column of each byte offset of a text, by a table of
+// its line starts.
 class LineTable {
 public:
-    explicit LineTable(std::string_view text) : m_text(text) {
+    explicit LineTable(std::string_view text) {
         m_starts.push_back(0);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n')
-                m_starts.push_back(i + 1);
-        }
+        for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+            m_starts.push_back(i + 1);
     }
-    std::pair<std::size_t, std::size_t> LineAndColumn(std::size_t offset) const {
+    // `text` is the one the table was made of.
+    std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t offset) const {
         auto const after = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
         std::size_t const line = static_cast<std::size_t>(after - m_starts.begin());
         std::size_t column = 1;
-        for (std::size_t i = m_starts[line - 1]; i < offset && i < m_text.size(); ++i) {
-            if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) // not a UTF-8 continuation byte
+        for (std::size_t i = m_starts[line - 1]; i < offset && i < text.size(); ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) // not a UTF-8 continuation byte
                 ++column;
         }
         return {line, column};
     }
 
 private:
-    std::string_view m_text;
     std::vector<std::size_t> m_starts;
+};
+
+// How deep the text's arrays and objects nest (strings skipped).
+std::size_t NestingDepth(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char const c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Byte offsets of each rule of the text's layers, by layer and rule.
+using RuleSpans = std::vector<std::vector<detail::JsonSpan>>;
+
+// An edit of the text inside one rule: the rule as read alone.
+struct OneRuleEdit {
+    std::size_t layer = 0;
+    std::size_t rule = 0;
+    RefCntPtr<Attribute const> read;
+    std::ptrdiff_t growth = 0; // bytes the text grew by
 };
 
 // The last valid text and what was made from it: the sheet is the text's
@@ -135,9 +179,85 @@ struct ValidSheet {
     std::vector<std::string> layerDocuments;
     std::vector<std::vector<std::string>> rulePointers;
     std::vector<std::string> notes;
-    std::vector<std::vector<StyleQueryRecord>> records; // by chart
-    // Filled on first use: where each rule is in `text`, by layer and rule.
-    std::optional<std::vector<std::vector<detail::JsonSpan>>> ruleSpans;
+    std::vector<Scene> scenes; // by chart, with the queries each asked
+    // Filled on first use: where each rule is in `text` (byte offsets only;
+    // `lines` gives their lines and columns), and the text's line starts.
+    std::optional<RuleSpans> ruleSpans;
+    std::optional<LineTable> lines;
+
+    RuleSpans const &GetRuleSpans() {
+        if (!ruleSpans) {
+            RuleSpans spans;
+            for (std::size_t i = 0; i < documentLayers; ++i)
+                spans.push_back(detail::LocateArrayElements(text, "/layers/" + std::to_string(i) + "/rules"));
+            ruleSpans = std::move(spans);
+        }
+        return *ruleSpans;
+    }
+    LineTable const &GetLines() {
+        if (!lines)
+            lines.emplace(text);
+        return *lines;
+    }
+
+    // The rule of `newText` when it differs from `text` inside one rule only,
+    // and that rule reads alone; none otherwise (the whole text is read then,
+    // which also places any problem exactly).
+    std::optional<OneRuleEdit> FindOneRuleEdit(std::string_view newText, std::string_view documentName) {
+        if (newText.size() > s_maxOneRuleTextBytes || text.size() > s_maxOneRuleTextBytes)
+            return std::nullopt;
+        std::size_t const shorter = std::min(text.size(), newText.size());
+        std::size_t const prefix = static_cast<std::size_t>(
+            std::mismatch(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(shorter), newText.begin()).first -
+            text.begin());
+        std::size_t const suffix = static_cast<std::size_t>(
+            std::mismatch(text.rbegin(), text.rbegin() + static_cast<std::ptrdiff_t>(shorter - prefix), newText.rbegin())
+                .first -
+            text.rbegin());
+        std::size_t const changedEnd = text.size() - suffix; // in `text`
+        RuleSpans const &spans = GetRuleSpans();
+        for (std::size_t layer = 0; layer < spans.size(); ++layer) {
+            auto const &rules = spans[layer];
+            // The first rule that ends after the change begins.
+            auto const found = std::partition_point(rules.begin(), rules.end(),
+                                                    [&](detail::JsonSpan const &span) { return span.end <= prefix; });
+            if (found == rules.end() || found->begin > prefix)
+                continue;
+            if (changedEnd > found->end)
+                return std::nullopt; // the change reaches past the rule
+            std::ptrdiff_t const growth =
+                static_cast<std::ptrdiff_t>(newText.size()) - static_cast<std::ptrdiff_t>(text.size());
+            std::string_view const written =
+                newText.substr(found->begin, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(found->end) + growth) -
+                                                 found->begin);
+            if (NestingDepth(written) > s_maxOneRuleDepth)
+                return std::nullopt;
+            try {
+                return OneRuleEdit{layer, static_cast<std::size_t>(found - rules.begin()),
+                                   io::ReadRuleJson(written, documentName, document.properties), growth};
+            } catch (io::StyleDocumentError const &) {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // After a one-rule edit: the rules' places in the new text.
+    void MoveRuleSpans(OneRuleEdit const &edit) {
+        if (!ruleSpans)
+            return;
+        auto const move = [&](std::size_t &offset) {
+            offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(offset) + edit.growth);
+        };
+        for (std::size_t layer = edit.layer; layer < ruleSpans->size(); ++layer) {
+            auto &rules = (*ruleSpans)[layer];
+            for (std::size_t rule = layer == edit.layer ? edit.rule : 0; rule < rules.size(); ++rule) {
+                if (layer != edit.layer || rule != edit.rule)
+                    move(rules[rule].begin);
+                move(rules[rule].end);
+            }
+        }
+    }
 };
 
 Json QueryJson(StyleContext const &query) {
@@ -156,6 +276,36 @@ Json QueryJson(StyleContext const &query) {
     return json;
 }
 
+// Appends the text as a JSON string: quotes, backslashes and control
+// characters escaped, every other byte as it is.
+void AppendJsonString(std::string &out, std::string_view text) {
+    constexpr char hexDigits[] = "0123456789abcdef";
+    constexpr unsigned char firstPrintable = 0x20;
+    out.reserve(out.size() + text.size() + text.size() / 8 + 2);
+    out += '"';
+    std::size_t plain = 0; // start of the bytes not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        if (byte >= firstPrintable && byte != '"' && byte != '\\')
+            continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += hexDigits[byte >> 4];
+            out += hexDigits[byte & 0xF];
+        }
+    }
+    out.append(text, plain, text.size() - plain);
+    out += '"';
+}
+
 } // namespace
 
 class InspectSession::Impl {
@@ -164,14 +314,16 @@ public:
     ~Impl();
 
     // All below run with `mutex` held.
-    void ApplyText(std::string text);
+    void ApplyText(std::string text, EditTimings &timings);
+    // Edit: applies a changed text and tells the waiters.
+    std::uint64_t TakeText(std::string text, EditTimings *timings);
     void Changed() {
         ++version;
         changed.notify_all();
     }
     std::string const &SheetName() const { return sheetName; }
     Json RuleJson(std::size_t layer, std::size_t rule, int level);
-    Json StateJson() const;
+    std::string StateJson() const;
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
@@ -253,7 +405,10 @@ InspectSession::Impl::Impl(SessionOptions givenOptions) : options(std::move(give
         data.request.size = spec.size;
         data.request.dimensions = {spec.width, spec.height};
         data.request.theme = static_cast<StyleTheme>(options.theme);
-        data.request.explain = true;
+        // The queries are recorded either way; the page's explanations are
+        // asked part by part (Explain), so drawing need not explain every
+        // query against every rule of its property.
+        data.request.explain = false;
         data.title = spec.y + " by " + spec.x + (spec.color.empty() ? "" : ", colour " + spec.color) + " (" +
                      FileName(spec.dataFile) + ")";
         charts.push_back(std::move(data));
@@ -265,9 +420,12 @@ InspectSession::Impl::Impl(SessionOptions givenOptions) : options(std::move(give
     } catch (io::FileError const &error) {
         throw InspectError(error.what());
     }
-    for (ChartData const &data : charts)
-        views.push_back({data.title, {}, {}, {}, {}});
-    ApplyText(diskText);
+    for (ChartData const &data : charts) {
+        ChartView &view = views.emplace_back();
+        view.title = data.title;
+    }
+    EditTimings ignored;
+    ApplyText(diskText, ignored);
 }
 
 InspectSession::Impl::~Impl() {
@@ -288,38 +446,59 @@ std::unique_ptr<ColorPaletteLookup> InspectSession::Impl::MakeLookup(std::vector
     return made;
 }
 
-void InspectSession::Impl::ApplyText(std::string newText) {
+void InspectSession::Impl::ApplyText(std::string newText, EditTimings &timings) {
     text = std::move(newText);
     ++textVersion;
-    io::StyleSheetDocument document;
-    try {
-        document = io::ReadStyleSheetDocument(text, sheetName);
-    } catch (io::StyleDocumentError const &error) {
-        problem = SheetProblem{error.what(), error.GetLine(), error.GetColumn(), error.GetPointer()};
+    auto const since = [](Clock::time_point start) { return Clock::now() - start; };
+    Clock::time_point start = Clock::now();
+    if (valid && text == valid->text) {
+        problem.reset(); // back to the last valid text, whose charts are drawn
         return;
     }
+
+    // Typing changes one rule at a time: that rule alone is read, and the
+    // sheet's other rules stay as they are.
+    std::optional<OneRuleEdit> const oneRule = valid ? valid->FindOneRuleEdit(text, sheetName) : std::nullopt;
+    io::StyleSheetDocument document;
+    if (!oneRule) {
+        try {
+            document = io::ReadStyleSheetDocument(text, sheetName);
+        } catch (io::StyleDocumentError const &error) {
+            problem = SheetProblem{error.what(), error.GetLine(), error.GetColumn(), error.GetPointer()};
+            timings.read = since(start);
+            return;
+        }
+    }
+    timings.read = since(start);
+    timings.oneRule = oneRule.has_value();
+    start = Clock::now();
 
     // The same palettes, properties and layout: replace the rules that
     // changed and keep the others (and the resolver's index of their
     // properties); undone when drawing fails. Else the sheet is built anew.
-    bool const inPlace = valid && SamePalettes(document.palettes, sheetPalettes) &&
-                         SameVocabulary(document.properties, valid->document.properties) &&
-                         SameLayout(*valid->sheet, valid->documentLayers, document);
+    bool const inPlace = oneRule || (valid && SamePalettes(document.palettes, sheetPalettes) &&
+                                     SameVocabulary(document.properties, valid->document.properties) &&
+                                     SameLayout(*valid->sheet, valid->documentLayers, document));
     std::unique_ptr<ColorPaletteLookup> newLookup;
     ChartSheet built;
     RefCntPtr<StyleSheet> sheet;
     std::vector<std::pair<StyleRulePosition, RefCntPtr<Attribute const>>> replaced;
-    if (inPlace) {
+    auto const replace = [&](std::size_t layer, std::size_t rule, RefCntPtr<Attribute const> const &next) {
+        RefCntPtr<Attribute const> const &old = sheet->GetRule(layer, rule);
+        if (!io::AreRulesIdentical(*old, *next)) {
+            replaced.push_back({{layer, rule}, old});
+            sheet->ReplaceRule(layer, rule, next);
+        }
+    };
+    if (oneRule) {
+        sheet = valid->sheet;
+        replace(oneRule->layer, oneRule->rule, oneRule->read);
+    } else if (inPlace) {
         sheet = valid->sheet;
         for (std::size_t layer = 0; layer < document.layers.size(); ++layer) {
             auto const &rules = document.layers[layer].rules;
-            for (std::size_t rule = 0; rule < rules.size(); ++rule) {
-                RefCntPtr<Attribute const> const &old = sheet->GetRule(layer, rule);
-                if (!io::AreRulesIdentical(*old, *rules[rule])) {
-                    replaced.push_back({{layer, rule}, old});
-                    sheet->ReplaceRule(layer, rule, rules[rule]);
-                }
-            }
+            for (std::size_t rule = 0; rule < rules.size(); ++rule)
+                replace(layer, rule, rules[rule]);
         }
     } else {
         try {
@@ -341,13 +520,24 @@ void InspectSession::Impl::ApplyText(std::string newText) {
         if (newLookup)
             preferences->SetColorPaletteLookup(lookup.get());
     };
+    timings.sheet = since(start);
 
     PropertyBinding const binding = inPlace ? valid->binding : built.binding;
     ColorPaletteLookup const &useLookup = newLookup ? *newLookup : *lookup;
     std::vector<ChartResult> results;
     try {
-        for (ChartData const &data : charts)
+        for (ChartData const &data : charts) {
+            Clock::time_point const chartStart = Clock::now();
             results.push_back(MakeChart(data.table, *sheet, binding, useLookup, data.request));
+            Clock::duration const whole = Clock::now() - chartStart;
+            ChartTimings const &chart = results.back().timings;
+            // The rest of the chart's time is its resolver taking up the
+            // edited sheet (the index of each changed property) and asking.
+            timings.resolve += whole - chart.columns - chart.layout - chart.output;
+            timings.columns += chart.columns;
+            timings.layout += chart.layout;
+            timings.render += chart.output;
+        }
     } catch (ChartInputError const &error) {
         undo();
         problem = SheetProblem{error.what(), 0, 0, {}};
@@ -367,7 +557,15 @@ void InspectSession::Impl::ApplyText(std::string newText) {
     next.text = text;
     next.sheet = sheet;
     next.binding = binding;
-    next.documentLayers = document.layers.size();
+    if (oneRule) {
+        next.document = std::move(valid->document);
+        next.document.layers[oneRule->layer].rules[oneRule->rule] = oneRule->read;
+        next.ruleSpans = std::move(valid->ruleSpans);
+        next.MoveRuleSpans(*oneRule);
+    } else {
+        next.document = std::move(document);
+    }
+    next.documentLayers = next.document.layers.size();
     if (inPlace) {
         next.layerDocuments = std::move(valid->layerDocuments);
         next.rulePointers = std::move(valid->rulePointers);
@@ -377,19 +575,25 @@ void InspectSession::Impl::ApplyText(std::string newText) {
         next.rulePointers = std::move(built.rulePointers);
         next.notes = std::move(built.notes);
     }
-    next.document = std::move(document);
+    start = Clock::now();
     for (std::size_t i = 0; i < results.size(); ++i) {
         ChartView &view = views[i];
+        Scene &scene = results[i].scene;
         view.svg = std::move(results[i].svg);
         view.parts.clear();
-        for (StyleQueryRecord const &record : results[i].records) {
+        for (StyleQueryRecord const &record : scene.records) {
             if (std::find(view.parts.begin(), view.parts.end(), record.part) == view.parts.end())
                 view.parts.push_back(record.part);
         }
+        view.itemParts.clear();
+        for (SceneItem const &item : scene.items)
+            view.itemParts.push_back(item.part);
+        view.markParts = scene.marks.parts;
         view.colors = FindSvgColors(view.svg);
         view.categoricalColors = FindLegendSwatchColors(view.svg);
-        next.records.push_back(std::move(results[i].records));
+        next.scenes.push_back(std::move(scene));
     }
+    timings.colors = since(start);
     valid = std::move(next);
 }
 
@@ -406,24 +610,20 @@ Json InspectSession::Impl::RuleJson(std::size_t layer, std::size_t rule, int lev
     // Rules of the text have a place in it; the default layers' do not.
     if (layer >= sheet.documentLayers)
         return json;
-    if (!sheet.ruleSpans) {
-        std::vector<std::vector<detail::JsonSpan>> spans;
-        for (std::size_t i = 0; i < sheet.documentLayers; ++i)
-            spans.push_back(detail::LocateArrayElements(sheet.text, "/layers/" + std::to_string(i) + "/rules"));
-        sheet.ruleSpans = std::move(spans);
-    }
-    if (layer < sheet.ruleSpans->size() && rule < (*sheet.ruleSpans)[layer].size()) {
-        detail::JsonSpan const &span = (*sheet.ruleSpans)[layer][rule];
-        json["line"] = span.line;
-        json["column"] = span.column;
+    RuleSpans const &spans = sheet.GetRuleSpans();
+    if (layer < spans.size() && rule < spans[layer].size()) {
+        detail::JsonSpan const &span = spans[layer][rule];
+        auto const [line, column] = sheet.GetLines().LineAndColumn(sheet.text, span.begin);
+        json["line"] = line;
+        json["column"] = column;
         std::string_view written = std::string_view(sheet.text).substr(span.begin, span.end - span.begin);
         json["source"] = std::string(written.substr(0, s_maxRuleText)) + (written.size() > s_maxRuleText ? "…" : "");
     }
     return json;
 }
 
-Json InspectSession::Impl::StateJson() const {
-    Json chartList = Json::array();
+std::string InspectSession::Impl::StateJson() const {
+    std::string chartList;
     for (ChartView const &view : views) {
         Json colorViews = Json::object();
         Json warnings = Json::object();
@@ -440,12 +640,22 @@ Json InspectSession::Impl::StateJson() const {
                                  {"deltaE", pair.deltaE}});
             warnings[word] = std::move(pairs);
         }
-        chartList.push_back({{"title", view.title},
-                          {"svg", view.svg},
-                          {"parts", view.parts},
-                          {"colorViews", std::move(colorViews)},
-                          {"closePairs", std::move(warnings)}});
+        std::string const chart = Json{{"title", view.title},
+                                       {"parts", view.parts},
+                                       {"itemParts", view.itemParts},
+                                       {"markParts", view.markParts},
+                                       {"colorViews", std::move(colorViews)},
+                                       {"closePairs", std::move(warnings)}}
+                                      .dump();
+        // The SVG is most of the state (a hundred bytes a mark): written by
+        // the plain escaper rather than through a JSON value.
+        chartList += chartList.empty() ? "[" : ",";
+        chartList += "{\"svg\":";
+        AppendJsonString(chartList, view.svg);
+        chartList += ',';
+        chartList.append(chart, 1);
     }
+    chartList += chartList.empty() ? "[]" : "]";
     Json layers = Json::array();
     if (valid) {
         for (std::size_t layer = 0; layer < valid->sheet->GetLayerCount(); ++layer)
@@ -461,8 +671,7 @@ Json InspectSession::Impl::StateJson() const {
                  {"valid", valid.has_value()},
                  {"minimumDistance", sm_minimumCategoricalDistance},
                  {"layers", std::move(layers)},
-                 {"notes", valid ? Json(valid->notes) : Json::array()},
-                 {"charts", std::move(chartList)}};
+                 {"notes", valid ? Json(valid->notes) : Json::array()}};
     if (problem)
         json["problem"] = {{"message", problem->message},
                            {"line", problem->line},
@@ -470,7 +679,20 @@ Json InspectSession::Impl::StateJson() const {
                            {"pointer", problem->pointer}};
     else
         json["problem"] = nullptr;
-    return json;
+    // {"charts": [...], and the rest}
+    std::string const rest = json.dump();
+    return "{\"charts\":" + chartList + "," + rest.substr(1);
+}
+
+std::uint64_t InspectSession::Impl::TakeText(std::string newText, EditTimings *timings) {
+    EditTimings measured;
+    if (newText != text) {
+        ApplyText(std::move(newText), measured);
+        Changed();
+    }
+    if (timings)
+        *timings = measured;
+    return version;
 }
 
 InspectSession::InspectSession(SessionOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
@@ -502,7 +724,7 @@ std::uint64_t InspectSession::GetVersion() const {
 std::shared_ptr<std::string const> InspectSession::GetStateJson() const {
     std::lock_guard lock(m_impl->mutex);
     if (!m_impl->stateJson || m_impl->stateJsonVersion != m_impl->version) {
-        m_impl->stateJson = std::make_shared<std::string const>(m_impl->StateJson().dump());
+        m_impl->stateJson = std::make_shared<std::string const>(m_impl->StateJson());
         m_impl->stateJsonVersion = m_impl->version;
     }
     return m_impl->stateJson;
@@ -513,13 +735,47 @@ std::string InspectSession::GetTextJson() const {
     return Json{{"version", m_impl->version}, {"textVersion", m_impl->textVersion}, {"text", m_impl->text}}.dump();
 }
 
-std::uint64_t InspectSession::Edit(std::string text) {
+std::uint64_t InspectSession::Edit(std::string text, EditTimings *timings) {
     std::lock_guard lock(m_impl->mutex);
-    if (text == m_impl->text)
-        return m_impl->version;
-    m_impl->ApplyText(std::move(text));
-    m_impl->Changed();
-    return m_impl->version;
+    return m_impl->TakeText(std::move(text), timings);
+}
+
+std::optional<std::uint64_t> InspectSession::EditRange(std::uint64_t textVersion, std::size_t begin, std::size_t end,
+                                                       std::string_view replacement, EditTimings *timings) {
+    std::unique_lock lock(m_impl->mutex);
+    if (textVersion != m_impl->textVersion)
+        return std::nullopt;
+    std::string const &text = m_impl->text;
+    if (begin > end)
+        throw InspectError("the range to replace begins after it ends");
+    // UTF-16 units to bytes, in one pass up to the end of the range.
+    constexpr unsigned char continuationMask = 0xC0, continuation = 0x80, fourByteLead = 0xF0;
+    std::optional<std::size_t> beginByte, endByte;
+    std::size_t units = 0;
+    for (std::size_t i = 0; i <= text.size() && !endByte; ++i) {
+        bool const atCharacter =
+            i == text.size() || (static_cast<unsigned char>(text[i]) & continuationMask) != continuation;
+        if (!atCharacter)
+            continue;
+        if (units == begin)
+            beginByte = i;
+        if (units == end)
+            endByte = i;
+        if (units > end || i == text.size())
+            break;
+        units += static_cast<unsigned char>(text[i]) >= fourByteLead ? 2 : 1;
+    }
+    if (!beginByte || !endByte)
+        throw InspectError("the range to replace [" + std::to_string(begin) + ", " + std::to_string(end) +
+                           ") is not within the text of " + std::to_string(units) +
+                           " UTF-16 units, or splits a character");
+    std::string edited;
+    edited.reserve(text.size() - (*endByte - *beginByte) + replacement.size());
+    edited.append(text, 0, *beginByte).append(replacement).append(text, *endByte);
+    lock.unlock();
+    // Edit takes the lock again; a change in between is one more edit, as
+    // two pages typing at once are.
+    return Edit(std::move(edited), timings);
 }
 
 void InspectSession::Save() {
@@ -550,8 +806,10 @@ bool InspectSession::ReloadIfChanged() {
     if (text == m_impl->diskText)
         return false;
     m_impl->diskText = text;
-    if (text != m_impl->text)
-        m_impl->ApplyText(std::move(text));
+    if (text != m_impl->text) {
+        EditTimings ignored;
+        m_impl->ApplyText(std::move(text), ignored);
+    }
     m_impl->Changed();
     return true;
 }
@@ -565,7 +823,7 @@ std::string InspectSession::Explain(std::size_t chart, std::string_view part, st
     Json queries = Json::array();
     if (impl.valid) {
         StyleResolver resolver(*impl.valid->sheet, 0);
-        for (StyleQueryRecord const &record : impl.valid->records[chart]) {
+        for (StyleQueryRecord const &record : impl.valid->scenes[chart].records) {
             if (record.part != part)
                 continue;
             StyleExplanation const why = resolver.Explain(record.query, record.number);
@@ -607,10 +865,40 @@ std::string InspectSession::Explain(std::size_t chart, std::string_view part, st
             throw InspectError("chart " + std::to_string(chart) + " has no row " + std::to_string(*row) + "; it has " +
                                std::to_string(table.rowCount));
         Json values = Json::object();
-        for (Column const &column : table.columns)
+        Json names = Json::array(); // the data's order, which an object does not keep
+        for (Column const &column : table.columns) {
             values[column.name] = column.texts[*row];
-        json["row"] = {{"index", *row}, {"values", std::move(values)}};
+            names.push_back(column.name);
+        }
+        json["row"] = {{"index", *row}, {"values", std::move(values)}, {"columns", std::move(names)}};
     }
+    return json.dump();
+}
+
+std::string InspectSession::Pick(std::size_t chart, double x, double y) const {
+    std::lock_guard lock(m_impl->mutex);
+    Impl const &impl = *m_impl;
+    if (chart >= impl.charts.size())
+        throw InspectError("no chart " + std::to_string(chart) + "; the page has " +
+                           std::to_string(impl.charts.size()));
+    Json json = {{"chart", chart}, {"kind", "none"}, {"parts", Json::array()}};
+    if (!impl.valid)
+        return json.dump();
+    Scene const &scene = impl.valid->scenes[chart];
+    PickResult const hit = chart::Pick(scene, x, y);
+    if (hit.kind == PickResult::Kind::None)
+        return json.dump();
+    json["kind"] = hit.kind == PickResult::Kind::Mark ? "mark" : "item";
+    json["index"] = hit.index;
+    if (hit.row)
+        json["row"] = *hit.row;
+    std::vector<std::string> parts;
+    for (std::size_t const record : scene.RecordsOf(hit)) {
+        std::string const &part = scene.records[record].part;
+        if (std::find(parts.begin(), parts.end(), part) == parts.end())
+            parts.push_back(part);
+    }
+    json["parts"] = parts;
     return json.dump();
 }
 

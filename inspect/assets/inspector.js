@@ -18,10 +18,11 @@ const page = {
   textVersion: 0,     // of the text in the editor
   sentText: null,     // the last text sent (or received)
   sending: false,
+  missedVersion: 0,   // announced while an edit was under way
   view: 'normal',
   pinned: null,       // {chart, parts, element} kept by a click
   shown: null,        // the key of the explanation on screen
-  drawn: [],          // per chart: the SVG text drawn
+  drawn: [],          // per chart: {svg, view} drawn
 };
 
 const $ = (id) => document.getElementById(id);
@@ -43,57 +44,83 @@ function status(message) { $('status').textContent = message; }
 async function request(path, options = {}) {
   const response = await fetch(path, options);
   const body = await response.json().catch(() => ({ error: `${response.status} ${response.statusText}` }));
-  if (!response.ok) throw new Error(body.error || `${response.status}`);
+  if (!response.ok) throw Object.assign(new Error(body.error || `${response.status}`), { status: response.status });
   return body;
 }
 
-function post(path, body) {
-  return request(path, { method: 'POST', body, headers: { 'X-Lumstyle-Token': token, 'Content-Type': 'text/plain' } });
+function post(path, body, type = 'text/plain') {
+  return request(path, { method: 'POST', body, headers: { 'X-Lumstyle-Token': token, 'Content-Type': type } });
 }
 
 // ---- Charts ----
 
-// Which of the chart's parts (as the server groups its queries) an SVG
-// element of the chart belongs to.
-function partsOf(target, parts) {
-  const classes = target.classList;
-  const axis = target.closest('g.axis, g.gridlines');
-  const side = axis ? (axis.classList.contains('x') ? 'x' : 'y') : '';
-  const pick = (...names) => names.filter((name) => parts.includes(name));
-  if (classes.contains('mark')) return parts.filter((name) => name.startsWith('marks') || name.startsWith('bars along'));
-  if (classes.contains('view-box')) return pick('view');
-  if (classes.contains('title')) return pick('title');
-  if (classes.contains('pane-box')) return pick('pane');
-  if (classes.contains('axis-line')) return pick(`${side} axis line`, `${side} axis`);
-  if (classes.contains('tick-mark') || classes.contains('minor-tick-mark')) return pick(`${side} tick marks`, `${side} axis`);
-  if (classes.contains('tick-label')) return pick(`${side} tick labels`);
-  if (classes.contains('axis-title')) return pick(`${side} axis title`);
-  if (classes.contains('gridline')) return pick(`${side} grid lines`);
-  if (classes.contains('legend-title')) return pick('legend title');
-  if (classes.contains('legend-entry') || classes.contains('legend-swatch')) return pick('legend entries', 'legend');
-  if (classes.contains('legend-box') || classes.contains('legend-ramp')) return pick('legend');
-  return [];
+// What the pointer is on: the scene's item or mark under it, found by the
+// SVG's data-item and data-mark attributes, with the parts whose queries
+// styled it and, for a mark, its data row. A line is one path per series, so
+// its row is that of the vertex nearest the pointer, which the server's
+// picking finds.
+async function hitAt(chart, event) {
+  const view = page.state.charts[chart];
+  const element = event.target.closest('[data-item], [data-mark]');
+  if (!element) return null;
+  if (element.dataset.mark === undefined) {
+    const part = view.itemParts[Number(element.dataset.item)];
+    return part && view.parts.includes(part) ? { parts: [part], row: null, element } : null;
+  }
+  const parts = view.markParts.filter((part) => view.parts.includes(part));
+  let row = Number(element.dataset.row);
+  if (element.tagName === 'path') {
+    const svg = element.ownerSVGElement;
+    const point = new DOMPoint(event.clientX, event.clientY).matrixTransform(svg.getScreenCTM().inverse());
+    const picked = await request(`/api/pick?chart=${chart}&x=${point.x}&y=${point.y}`);
+    if (picked.kind === 'mark') row = picked.row;
+  }
+  return parts.length ? { parts, row, element } : null;
 }
 
-function rowOf(target) {
-  if (!target.classList.contains('mark')) return null;
-  if (target.dataset.row !== undefined) return Number(target.dataset.row);
-  if (target.tagName === 'path') return null; // a line: one per series
-  return Array.prototype.indexOf.call(target.parentNode.querySelectorAll(':scope > .mark'), target);
-}
-
-// Repaints the drawn SVG in the chosen colour view: every fill, stroke and
-// gradient stop through the server's map for that view.
-function paintView(svg, chart) {
+// The SVG text as seen in the chosen colour view: every fill, stroke and
+// gradient stop through the server's map for that view. Done on the text,
+// before the browser reads it, so that a chart of many marks is not walked
+// node by node.
+function svgInView(svg, chart) {
+  if (page.view === 'normal') return svg;
   const map = chart.colorViews[page.view] || {};
-  for (const node of svg.querySelectorAll('[fill], [stroke], [stop-color]')) {
-    for (const attribute of ['fill', 'stroke', 'stop-color']) {
-      const original = node.dataset[`base${attribute.replace('-', '')}`] ?? node.getAttribute(attribute);
-      if (original === null) continue;
-      node.dataset[`base${attribute.replace('-', '')}`] = original;
-      node.setAttribute(attribute, map[original.toUpperCase()] || original);
+  return svg.replace(/\b(fill|stroke|stop-color)="(#[0-9A-Fa-f]{6})"/g,
+    (whole, attribute, color) => `${attribute}="${map[color.toUpperCase()] || color}"`);
+}
+
+// An SVG text split at its tags: texts at even indices, tags at odd ones.
+const SVG_TAG = /(<[^>]*>)/;
+const SVG_ATTRIBUTE = /([^\s=]+)="([^"]*)"/g;
+
+// Brings the drawn SVG from the text `before` to `after` (both split at
+// their tags) by changing the attributes that differ, when only attribute
+// values differ: an edit of a colour repaints the marks without the browser
+// building and laying out every element again. False when the drawing must
+// be replaced (other elements, other texts, an attribute added or removed).
+function patchSvg(svg, before, after) {
+  if (!svg || !before || before.length !== after.length) return false;
+  const changes = [];
+  let ordinal = -1; // of the element each opening tag makes: the svg is 0
+  for (let i = 1; i < after.length; i += 2) {
+    if (before[i - 1] !== after[i - 1]) return false; // a text between tags
+    const tag = after[i];
+    if (!tag.startsWith('</') && !tag.startsWith('<!') && !tag.startsWith('<?')) ++ordinal;
+    if (tag === before[i]) continue;
+    const old = [...before[i].matchAll(SVG_ATTRIBUTE)];
+    const now = [...tag.matchAll(SVG_ATTRIBUTE)];
+    const name = (text) => text.slice(1).split(/[\s/>]/, 1)[0];
+    if (name(before[i]) !== name(tag) || old.length !== now.length || tag.includes('&')) return false;
+    for (let a = 0; a < now.length; ++a) {
+      if (old[a][1] !== now[a][1]) return false;
+      if (old[a][2] !== now[a][2]) changes.push([ordinal, now[a][1], now[a][2]]);
     }
   }
+  if (before.at(-1) !== after.at(-1)) return false;
+  const elements = [svg, ...svg.querySelectorAll('*')];
+  if (elements.length !== ordinal + 1) return false;
+  for (const [at, attribute, value] of changes) elements[at].setAttribute(attribute, value);
+  return true;
 }
 
 function drawCharts(state) {
@@ -107,23 +134,25 @@ function drawCharts(state) {
         element('div', { class: 'parts', role: 'group', 'aria-label': `Parts of ${chart.title}` }));
       box.dataset.chart = index;
       const drawing = box.querySelector('.drawing');
-      drawing.addEventListener('mousemove', (event) => hover(index, event.target));
-      drawing.addEventListener('click', (event) => pin(index, event.target));
+      drawing.addEventListener('mousemove', (event) => hover(index, event));
+      drawing.addEventListener('click', (event) => pin(index, event));
       holder.append(box);
     }
     box.classList.toggle('stale', Boolean(state.problem));
     const drawing = box.querySelector('.drawing');
-    if (page.drawn[index] !== chart.svg) {
-      drawing.innerHTML = chart.svg;
-      page.drawn[index] = chart.svg;
-      const svg = drawing.querySelector('svg');
-      if (svg) {
-        svg.setAttribute('role', 'img');
-        svg.setAttribute('aria-label', chart.title);
+    const drawn = page.drawn[index];
+    if (!drawn || drawn.svg !== chart.svg || drawn.view !== page.view) {
+      const pieces = svgInView(chart.svg, chart).split(SVG_TAG);
+      if (!drawn || !patchSvg(drawing.querySelector('svg'), drawn.pieces, pieces)) {
+        drawing.innerHTML = pieces.join('');
+        const svg = drawing.querySelector('svg');
+        if (svg) {
+          svg.setAttribute('role', 'img');
+          svg.setAttribute('aria-label', chart.title);
+        }
       }
+      page.drawn[index] = { svg: chart.svg, view: page.view, pieces };
     }
-    const svg = drawing.querySelector('svg');
-    if (svg) paintView(svg, chart);
     const partList = box.querySelector('.parts');
     const names = chart.parts.join('\n');
     if (partList.dataset.names !== names) {
@@ -193,22 +222,32 @@ function render(state) {
 // ---- Explanations ----
 
 let hoverTimer = 0;
-function hover(chart, target) {
+function hover(chart, event) {
   if (page.pinned || !page.state) return;
   clearTimeout(hoverTimer);
-  hoverTimer = setTimeout(() => {
-    const parts = partsOf(target, page.state.charts[chart].parts);
-    if (parts.length) explain(chart, parts, rowOf(target));
+  hoverTimer = setTimeout(async () => {
+    try {
+      const hit = await hitAt(chart, event);
+      if (hit && !page.pinned) explain(chart, hit.parts, hit.row);
+    } catch (error) {
+      status(`Cannot inspect: ${error.message}`);
+    }
   }, 30);
 }
 
-function pin(chart, target) {
-  const parts = partsOf(target, page.state.charts[chart].parts);
-  if (!parts.length) return;
+async function pin(chart, event) {
+  let hit;
+  try {
+    hit = await hitAt(chart, event);
+  } catch (error) {
+    status(`Cannot inspect: ${error.message}`);
+    return;
+  }
+  if (!hit) return;
   document.querySelectorAll('.inspected').forEach((node) => node.classList.remove('inspected'));
-  target.classList.add('inspected');
-  page.pinned = { chart, parts, row: rowOf(target) };
-  explain(chart, parts, page.pinned.row);
+  hit.element.classList.add('inspected');
+  page.pinned = { chart, parts: hit.parts, row: hit.row };
+  explain(chart, hit.parts, hit.row);
 }
 
 function unpin() {
@@ -252,8 +291,9 @@ function showExplanation(answers) {
   holder.replaceChildren();
   const rowAnswer = answers.find((answer) => answer.row);
   if (rowAnswer) {
-    const values = Object.entries(rowAnswer.row.values).map(([name, value]) => `${name} = ${value}`).join(', ');
-    holder.append(element('p', { class: 'value', 'data-row': rowAnswer.row.index, text: `Row ${rowAnswer.row.index}: ${values}` }));
+    const { values, columns } = rowAnswer.row;
+    const shown = columns.map((name) => `${name} = ${values[name]}`).join(', ');
+    holder.append(element('p', { class: 'value', 'data-row': rowAnswer.row.index, text: `Row ${rowAnswer.row.index}: ${shown}` }));
   }
   for (const answer of answers) {
     holder.append(element('h3', { text: answer.part }));
@@ -316,22 +356,60 @@ async function showRule(pointer) {
   }
 }
 
+// Sends what changed between the text the server has and the new one (a
+// keystroke in a sheet of thousands of rules is a few bytes, not the whole
+// sheet); the whole text when there is no common base or the server's text
+// has moved on meanwhile (another page, another editor).
+async function sendChange(previous, text) {
+  if (previous !== null && page.textVersion) {
+    const shorter = Math.min(previous.length, text.length);
+    let begin = 0;
+    while (begin < shorter && previous.charCodeAt(begin) === text.charCodeAt(begin)) ++begin;
+    let fromEnd = 0;
+    while (fromEnd < shorter - begin &&
+           previous.charCodeAt(previous.length - 1 - fromEnd) === text.charCodeAt(text.length - 1 - fromEnd)) ++fromEnd;
+    // Never between the two halves of a character beyond the basic plane.
+    const isLow = (code) => code >= 0xdc00 && code <= 0xdfff;
+    if (begin > 0 && isLow(previous.charCodeAt(begin))) --begin;
+    if (fromEnd > 0 && isLow(previous.charCodeAt(previous.length - fromEnd))) --fromEnd;
+    const change = JSON.stringify({
+      textVersion: page.textVersion, begin, end: previous.length - fromEnd,
+      text: text.slice(begin, text.length - fromEnd),
+    });
+    try {
+      return await post('/api/edit', change, 'application/json');
+    } catch (error) {
+      if (error.status !== 409) throw error;
+    }
+  }
+  return post('/api/sheet', text);
+}
+
 async function sendText() {
   if (page.sending) return;
   const text = $('sheet-text').value;
   if (text === page.sentText) return;
   page.sending = true;
+  const previous = page.sentText;
   page.sentText = text;
   try {
-    const state = await post('/api/sheet', text);
+    const sent = performance.now();
+    const state = await sendChange(previous, text);
+    const received = performance.now();
     page.textVersion = state.textVersion;
     render(state);
+    // For the browser's performance tools (and the page's tests): the edit's
+    // round trip, and the drawing of its answer.
+    performance.measure('lumstyle edit: request', { start: sent, end: received });
+    performance.measure('lumstyle edit: draw', { start: received, end: performance.now() });
     status(state.problem ? 'The sheet has an error.' : 'Drawn.');
   } catch (error) {
     status(`Cannot send the edit: ${error.message}`);
   } finally {
     page.sending = false;
   }
+  // A change made elsewhere while the edit was under way.
+  if (page.missedVersion > page.state.version) refresh().catch((error) => status(error.message));
   if ($('sheet-text').value !== page.sentText) sendText(); // typed on meanwhile
 }
 
@@ -369,7 +447,11 @@ async function refresh() {
 function follow() {
   const events = new EventSource(`/api/events?since=${page.state ? page.state.version : 0}`);
   events.addEventListener('version', (event) => {
-    if (!page.state || Number(event.data) > page.state.version) refresh().catch((error) => status(error.message));
+    const version = Number(event.data);
+    // The answer to the page's own edit brings the new state: fetching it
+    // again would draw every chart twice.
+    if (page.sending) page.missedVersion = Math.max(page.missedVersion, version);
+    else if (!page.state || version > page.state.version) refresh().catch((error) => status(error.message));
   });
   events.onerror = () => status('Lost the connection to the server; retrying…');
   events.onopen = () => { if ($('status').textContent.startsWith('Lost')) status('Connected again.'); };

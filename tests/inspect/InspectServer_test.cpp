@@ -157,8 +157,26 @@ TEST(InspectServer, EditsAnswerWithTheNewStateAndErrorsAtTheirPlace) {
     ASSERT_TRUE(answer);
     Json const state = Json::parse(answer->body);
     EXPECT_THAT(state["charts"][0]["svg"].get<std::string>(), HasSubstr("#ABCDEF"));
+    // Where the edit's time went, for the browser's tools: the colour is inside one rule.
+    EXPECT_THAT(answer->get_header_value("Server-Timing"),
+                ::testing::MatchesRegex(R"(read;dur=[0-9.]+;desc="one rule", sheet;dur=[0-9.]+, resolve;dur=[0-9.]+, )"
+                                        R"(columns;dur=[0-9.]+, layout;dur=[0-9.]+, render;dur=[0-9.]+, )"
+                                        R"(colors;dur=[0-9.]+, state;dur=[0-9.]+)"));
     EXPECT_TRUE(state["problem"].is_null());
     EXPECT_TRUE(state["dirty"]);
+    // A keystroke: a range of the text of a version; 409 for an older version.
+    std::uint64_t const textVersion = state["textVersion"];
+    std::size_t const colorAt = Replace(s_sheet, "#E15759", "#ABCDEF").find("#ABCDEF");
+    Json const keystroke = {{"textVersion", textVersion}, {"begin", colorAt + 6}, {"end", colorAt + 7}, {"text", "0"}};
+    auto typed = client.Post("/api/edit", running.Authorised(), keystroke.dump(), "application/json");
+    ASSERT_EQ(typed->status, 200) << typed->body;
+    EXPECT_THAT(Json::parse(typed->body)["charts"][0]["svg"].get<std::string>(), HasSubstr("#ABCDE0"));
+    EXPECT_FALSE(typed->get_header_value("Server-Timing").empty());
+    EXPECT_EQ(client.Post("/api/edit", running.Authorised(), keystroke.dump(), "application/json")->status, 409);
+    for (std::string const &bad : {std::string("{"), Json{{"textVersion", textVersion}}.dump(),
+                                  Json{{"textVersion", textVersion + 1}, {"begin", 9}, {"end", 1}, {"text", ""}}.dump()})
+        EXPECT_EQ(client.Post("/api/edit", running.Authorised(), bad, "application/json")->status, 400) << bad;
+    EXPECT_EQ(client.Post("/api/edit", keystroke.dump(), "application/json")->status, 403) << "no token";
     auto broken = client.Post("/api/sheet", running.Authorised(), "{\n  \"format\" 12\n}", "text/plain");
     Json const problem = Json::parse(broken->body)["problem"];
     ASSERT_TRUE(running.session->GetState().problem);
@@ -169,9 +187,14 @@ TEST(InspectServer, EditsAnswerWithTheNewStateAndErrorsAtTheirPlace) {
     ASSERT_EQ(explain->status, 200);
     EXPECT_EQ(Json::parse(explain->body)["row"]["values"]["group"], "b");
     for (char const *bad : {"/api/explain?chart=x&part=marks", "/api/explain?part=marks", "/api/explain?chart=0",
-                            "/api/explain?chart=0&part=marks&row=-1"})
+                            "/api/explain?chart=0&part=marks&row=-1", "/api/pick?chart=0&x=1", "/api/pick?chart=0&x=a&y=1",
+                            "/api/pick?chart=0&x=1&y=nan", "/api/pick?x=1&y=1"})
         EXPECT_EQ(client.Get(bad)->status, 400) << bad;
     EXPECT_EQ(client.Get("/api/explain?chart=3&part=marks")->status, 404);
+    EXPECT_EQ(client.Get("/api/pick?chart=3&x=1&y=1")->status, 404);
+    auto picked = client.Get("/api/pick?chart=0&x=1.5&y=1.5");
+    ASSERT_EQ(picked->status, 200);
+    EXPECT_EQ(Json::parse(picked->body)["parts"], Json::array({"view"}));
     EXPECT_EQ(client.Get("/api/locate?pointer=/layers/9")->status, 404);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <regex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -92,6 +93,7 @@ TEST(InspectSession, ExplainGivesTheRowAndRefusesUnknownChartsPartsAndRows) {
     Json const answer = Json::parse(session.Explain(0, s_markPart, 2));
     EXPECT_EQ(answer["row"]["index"], 2);
     EXPECT_EQ(answer["row"]["values"], (Json{{"x", "3"}, {"y", "5"}, {"group", "a"}}));
+    EXPECT_EQ(answer["row"]["columns"], (Json{"x", "y", "group"})) << "in the data's order";
     EXPECT_THROW(session.Explain(1, s_markPart), InspectError);
     EXPECT_THROW(session.Explain(0, "no such part"), InspectError);
     EXPECT_THROW(session.Explain(0, s_markPart, 4), InspectError);
@@ -136,6 +138,105 @@ TEST(InspectSession, EditsAgreeWithASessionStartedOnTheEditedText) {
         EXPECT_EQ(WithoutDocuments(ExplainProperty(edited, s_markPart, "mark-color")),
                   WithoutDocuments(ExplainProperty(started, s_markPart, "mark-color")));
     }
+}
+
+// Typing changes one rule at a time, and the session then reads that rule
+// alone and moves the places of the rules after it. Each edit of a sequence
+// (applied on the one before) must give what a session started on the edited
+// text gives: the charts, every explanation with the rules' lines, columns
+// and text as written, and the problem at its place.
+TEST(InspectSession, EditsInsideOneRuleAgreeWithASessionStartedOnTheEditedText) {
+    std::string const markRule = R"({"element": "mark", "property": "mark-color", "color": "#E15759"})";
+    struct Step {
+        char const *what;
+        std::string from;
+        std::string to;
+        bool oneRule;
+    };
+    Step const steps[] = {
+        {"a colour", "#E15759", "#00AA00", true},
+        {"blanks inside the rule", R"("color": "#00AA00")", "\"color\":\n          \"#00AA00\"", true},
+        {"a rule of the first layer grows a line", R"("color": "#4E79A7")", "\"color\":\n  \"#4E79A8\"", true},
+        {"then a rule after it", "#F0F0F0", "#F1F1F1", true},
+        {"an unknown property", R"("property": "background", "color": "#F1F1F1")",
+         R"("property": "backdrop", "color": "#F1F1F1")", false},
+        // The last valid text again: nothing to read.
+        {"put right", R"("property": "backdrop")", R"("property": "background")", false},
+        {"an unclosed rule", R"("#F1F1F1"})", R"("#F1F1F1")", false},
+        {"closed again", "\"#F1F1F1\"\n", "\"#F1F1F1\"}\n", false},
+        {"a second rule typed inside one", "\"#FFFFFF\"}",
+         R"("#FFFFFF"}, {"element": "pane", "property": "background", "color": "#010101"})", false},
+        {"a layer's name and a rule at once", R"("name": "theme")", R"("name": "base")", false},
+        {"many bytes shorter", "\"color\":\n          \"#00AA00\"", R"("color":"#00AA01")", true},
+    };
+    Files files;
+    InspectSession session(files.Options("group"));
+    std::string text = s_sheet;
+    for (Step const &step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NE(text.find(step.from), std::string::npos);
+        text = Replace(text, step.from, step.to);
+        EditTimings timings;
+        session.Edit(text, &timings);
+        EXPECT_EQ(timings.oneRule, step.oneRule);
+        Files fresh(text);
+        InspectSession started(fresh.Options("group"));
+        SessionState const edited = session.GetState();
+        SessionState const expected = started.GetState();
+        ASSERT_EQ(edited.problem.has_value(), expected.problem.has_value());
+        if (expected.problem) {
+            EXPECT_EQ(edited.problem->line, expected.problem->line);
+            EXPECT_EQ(edited.problem->column, expected.problem->column);
+            EXPECT_EQ(edited.problem->pointer, expected.problem->pointer);
+            continue; // the charts are those of an earlier text
+        }
+        EXPECT_EQ(edited.charts[0].svg, expected.charts[0].svg);
+        EXPECT_EQ(edited.ruleCount, expected.ruleCount);
+        for (std::string const &part : expected.charts[0].parts) {
+            SCOPED_TRACE(part);
+            EXPECT_EQ(WithoutDocuments(Json::parse(session.Explain(0, part))),
+                      WithoutDocuments(Json::parse(started.Explain(0, part))));
+        }
+    }
+    EXPECT_THAT(text, HasSubstr(markRule.substr(0, 20))); // the sequence kept its rules
+}
+
+// A page sends a keystroke as a range of the text in UTF-16 units, as the
+// browser counts: a character beyond the basic plane is two units and may not
+// be split; a range of an older text is refused so the page sends it whole.
+TEST(InspectSession, EditRangeReplacesUnitsOfTheTextItWasGiven) {
+    std::string const named = Replace(s_sheet, R"("name": "theme")", R"("name": "thème 😀 x")");
+    Files files(named);
+    InspectSession session(files.Options(""));
+    // The sheet is ASCII up to the name: its bytes are its units there.
+    std::size_t const nameAt16 = named.find("thème");
+    std::uint64_t textVersion = Json::parse(session.GetTextJson())["textVersion"];
+    struct Case {
+        std::size_t begin, end;
+        std::string replacement;
+        std::string expected; // the layer's name after it
+    } const cases[] = {
+        {nameAt16 + 2, nameAt16 + 3, "e", "theme 😀 x"}, // è is one unit
+        {nameAt16 + 6, nameAt16 + 8, "🎨", "theme 🎨 x"}, // the emoji is two
+        {nameAt16 + 9, nameAt16 + 10, "y", "theme 🎨 y"}, // after it, units count on
+        {nameAt16, nameAt16, "the ", "the theme 🎨 y"},   // an insertion
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.expected);
+        auto const version = session.EditRange(textVersion, c.begin, c.end, c.replacement);
+        ASSERT_TRUE(version);
+        Json const text = Json::parse(session.GetTextJson());
+        EXPECT_THAT(text["text"].get<std::string>(), HasSubstr("\"name\": \"" + c.expected + "\""));
+        EXPECT_GT(text["textVersion"].get<std::uint64_t>(), textVersion);
+        textVersion = text["textVersion"];
+    }
+    EXPECT_FALSE(session.GetState().problem);
+    EXPECT_FALSE(session.EditRange(textVersion - 1, 0, 0, " ")) << "an older text";
+    std::size_t const emojiAt16 = nameAt16 + 10;
+    for (auto const &[begin, end] : {std::pair<std::size_t, std::size_t>{emojiAt16 + 1, emojiAt16 + 2},
+                                    {emojiAt16, emojiAt16 + 1}, {5, 4}, {0, 100000}})
+        EXPECT_THROW(session.EditRange(textVersion, begin, end, "x"), InspectError) << begin << ", " << end;
+    EXPECT_EQ(Json::parse(session.GetTextJson())["textVersion"], textVersion);
 }
 
 TEST(InspectSession, AnInvalidTextIsAProblemAtItsPlaceAndTheLastChartStays) {
@@ -271,6 +372,45 @@ TEST(InspectSession, TakesUpEditsMadeOnDisk) {
     EXPECT_EQ(session.GetState().text, onDisk);
 }
 
+// The page finds what is under the pointer by the SVG's data-item and
+// data-mark attributes and the state's parts of each; the server's picking
+// must agree with them.
+TEST(InspectSession, PickFindsTheMarkOrItemUnderAPointAndItsParts) {
+    Files files;
+    InspectSession session(files.Options("group"));
+    ChartView const chart = session.GetState().charts[0];
+    ASSERT_FALSE(chart.itemParts.empty());
+    EXPECT_THAT(chart.markParts, ::testing::ElementsAre("marks", "marks by group"));
+    // Every point: <use class="mark" data-mark="M" data-row="R" href=... x="X" y="Y" ...>.
+    std::regex const point(R"re(data-mark="(\d+)" data-row="(\d+)" href="[^"]*" x="([0-9.]+)" y="([0-9.]+)")re");
+    // Marks are picked within the pane, whose edge the SVG rounds: a point on
+    // the edge is picked half a pixel inside.
+    std::smatch pane;
+    ASSERT_TRUE(std::regex_search(chart.svg, pane,
+                                  std::regex(R"re(id="pane-clip"><rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re")));
+    double const left = std::stod(pane[1]), top = std::stod(pane[2]);
+    double const right = left + std::stod(pane[3]), bottom = top + std::stod(pane[4]);
+    constexpr double inside = 0.5;
+    std::size_t marks = 0;
+    for (std::sregex_iterator it(chart.svg.begin(), chart.svg.end(), point), end; it != end; ++it, ++marks) {
+        SCOPED_TRACE(it->str());
+        double const x = std::clamp(std::stod((*it)[3]), left + inside, right - inside);
+        double const y = std::clamp(std::stod((*it)[4]), top + inside, bottom - inside);
+        Json const hit = Json::parse(session.Pick(0, x, y));
+        EXPECT_EQ(hit["kind"], "mark");
+        EXPECT_EQ(hit["index"], std::stoul((*it)[1]));
+        EXPECT_EQ(hit["row"], std::stoul((*it)[2]));
+        EXPECT_EQ(hit["parts"], Json(chart.markParts));
+    }
+    EXPECT_EQ(marks, 4u);
+    // The view's corner: an item, whose part the state names for its data-item.
+    Json const corner = Json::parse(session.Pick(0, 1, 1));
+    EXPECT_EQ(corner["kind"], "item");
+    EXPECT_EQ(corner["parts"], Json::array({chart.itemParts.at(corner["index"])}));
+    EXPECT_EQ(Json::parse(session.Pick(0, -10, -10))["kind"], "none");
+    EXPECT_THROW(session.Pick(1, 0, 0), InspectError);
+}
+
 TEST(InspectSession, LocateFindsAPointerInTheTextBeingEdited) {
     Files files;
     InspectSession session(files.Options());
@@ -350,6 +490,26 @@ TEST(InspectSession, StateJsonCarriesColourViewsAndClosePairs) {
     }
     // The same version gives the same shared text.
     EXPECT_EQ(session.GetStateJson(), session.GetStateJson());
+}
+
+// The state's SVG is written by a plain escaper of its own: every text the
+// data can put into a chart (quotes, backslashes, a tab, a control
+// character, characters beyond ASCII) must come back as drawn.
+TEST(InspectSession, StateJsonCarriesTheSvgAsDrawn) {
+    Files files;
+    WriteFile(files.data, "x,y\n\"say \"\"hi\"\"\",1\nback\\slash,2\ntab\there,3\nbell\x07,4\nthème 😀,5\n");
+    InspectSession session(files.Options(""));
+    // Bars along the text field: each value is a tick label.
+    SessionOptions options = files.Options("");
+    options.charts[0] = files.Chart("bar", "x", "y");
+    InspectSession bars(options);
+    std::string const svg = bars.GetState().charts[0].svg;
+    for (char const *label : {"say", "back\\slash", "tab\there", "th\xc3\xa8me"})
+        EXPECT_THAT(svg, HasSubstr(label));
+    Json const state = Json::parse(*bars.GetStateJson());
+    EXPECT_EQ(state["charts"][0]["svg"], svg);
+    EXPECT_EQ(state["charts"][0]["parts"], Json(bars.GetState().charts[0].parts));
+    EXPECT_EQ(state["version"], bars.GetVersion());
 }
 
 } // namespace

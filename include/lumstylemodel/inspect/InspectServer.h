@@ -10,9 +10,12 @@
 // What it serves. Its own page (/, /inspector.css, /inspector.js, compiled
 // into the library) and the session: GET /api/state (charts, layers,
 // problem), /api/text (the sheet text), /api/explain?chart=N&part=P[&row=R],
-// /api/locate?pointer=P, /api/events (server-sent events: "version" when the
-// session changes); POST /api/sheet (the body is the new text) and
-// /api/save. No path of a request ever reaches the file system: the only
+// /api/locate?pointer=P, /api/pick?chart=N&x=X&y=Y (what lies under a point),
+// /api/events (server-sent events: "version" when the session changes); POST
+// /api/sheet (the body is the new text; a Server-Timing header says where
+// the time of the edit went), /api/edit (a part of the text replaced:
+// {"textVersion", "begin", "end", "text"}; 409 when the text has moved on)
+// and /api/save. No path of a request ever reaches the file system: the only
 // files are those the session was given.
 //
 // Safety. It binds 127.0.0.1 unless told otherwise. Every request must name

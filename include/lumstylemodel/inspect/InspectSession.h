@@ -20,9 +20,10 @@
 // column and JSON pointer) and the charts stay those of the last valid text.
 // A valid text whose rules the chart cannot use (an encoding of the wrong
 // kind for its field) is a problem too, without a place in the text. An edit
-// that keeps the layers and the number of rules of each replaces only the
-// rules that changed in the sheet, so the resolver's index is rebuilt for
-// their properties only; other edits build the sheet anew.
+// that changes the text inside one rule reads that rule alone; one that
+// keeps the layers and the number of rules of each replaces only the rules
+// that changed in the sheet, so the resolver's index is rebuilt for their
+// properties only; other edits build the sheet anew.
 //
 // Versions. Every change of what GetState returns (an edit, a save, a reload)
 // increments the version; WaitForChange blocks until the version passes the
@@ -92,9 +93,26 @@ struct ChartView {
     // The chart's parts (their queries are grouped by part: "marks", "x tick
     // labels", "legend", ...), in the order the chart asks them.
     std::vector<std::string> parts;
+    // The part of each item of the chart's scene, by the SVG's data-item; and
+    // the parts whose queries decided the marks (every element with
+    // data-mark).
+    std::vector<std::string> itemParts;
+    std::vector<std::string> markParts;
     // Every colour of the SVG and the categorical legend's colours.
     std::vector<ColorObject> colors;
     std::vector<ColorObject> categoricalColors;
+};
+
+// Where the time of the last change of the text went, by stage.
+struct EditTimings {
+    std::chrono::nanoseconds read{};    // the text: the changed rule alone, or the whole document
+    std::chrono::nanoseconds sheet{};   // the style sheet updated (rules replaced, or built anew)
+    std::chrono::nanoseconds resolve{}; // the charts' style queries, with the resolver taking up the edit
+    std::chrono::nanoseconds columns{}; // colours and sizes of every mark
+    std::chrono::nanoseconds layout{};  // the scenes
+    std::chrono::nanoseconds render{};  // the SVG texts
+    std::chrono::nanoseconds colors{};  // the colours the colour views map
+    bool oneRule = false;               // only the changed rule was read
 };
 
 struct SessionState {
@@ -127,8 +145,19 @@ public:
     // version of its last change (an edit, a reload).
     std::string GetTextJson() const;
 
-    // Takes the text as the sheet being edited. Returns the new version.
-    std::uint64_t Edit(std::string text);
+    // Takes the text as the sheet being edited. Returns the new version; the
+    // timings, when asked for, say where the time went (all zero when the
+    // text did not change).
+    std::uint64_t Edit(std::string text, EditTimings *timings = nullptr);
+    // Replaces the units [begin, end) of the text being edited, counted in
+    // UTF-16 units as a browser counts (a character beyond the basic plane is
+    // two), by `replacement`, and takes the result as Edit does; so a page
+    // sends a keystroke, not the whole text. None when the text is no longer
+    // the one of `textVersion` (another page or editor changed it: send the
+    // whole text then). InspectError when the range is not within the text
+    // or splits a character.
+    std::optional<std::uint64_t> EditRange(std::uint64_t textVersion, std::size_t begin, std::size_t end,
+                                           std::string_view replacement, EditTimings *timings = nullptr);
     // Writes the text being edited to the sheet file atomically (even when it
     // is invalid: nothing the user typed is lost). InspectError when the file
     // cannot be written; the file is then as it was.
@@ -144,6 +173,12 @@ public:
     // the step that rejected them. With a row, also the row's data. Unknown
     // charts or parts raise InspectError.
     std::string Explain(std::size_t chart, std::string_view part, std::optional<std::size_t> row = {}) const;
+    // What lies under the point (x, y) of a chart (pixels from its top left
+    // corner), by the chart's picking (Pick in Scene.h), as JSON: {"kind":
+    // "mark", "item" or "none", "index": the mark (a line's series) or item,
+    // "row": the data row (a line's nearest vertex), "parts": the parts whose
+    // queries decided its look}. Unknown charts raise InspectError.
+    std::string Pick(std::size_t chart, double x, double y) const;
     // Where a JSON pointer's value is in the text being edited, as JSON
     // {"line", "column", "begin", "end", "length16"} (byte offsets, and the
     // length in UTF-16 units, as a browser counts); InspectError when the

@@ -139,12 +139,76 @@ test('hovering a mark names the rule the resolver names', async () => {
   await page.close();
 });
 
+// Marks coloured by a field: the colour comes from the encoding rule of the
+// "marks by kind" part, and each mark shows its own data row. The page finds
+// the mark under the pointer by the SVG's data-mark and data-row (points),
+// and for a line, one path per series, by the server's picking of the
+// vertex nearest the pointer.
+test('hovering a given mark shows its row and the rule that coloured it', async () => {
+  const kindSheet = path.join(folder, 'kinds.styles.json');
+  const kindData = path.join(folder, 'kinds.csv');
+  fs.writeFileSync(kindSheet, SHEET.replace('{"element": "mark", "property": "mark-color", "color": "#E15759"}',
+    '{"element": "mark", "property": "mark-color", "color": "#E15759"},\n' +
+    '      {"element": "mark", "fields": ["[kind]"], "fieldType": 1, "property": "mark-color",' +
+    ' "encoding": {"kind": "palette-color", "basePalette": "lumora10_10_0"}}'));
+  fs.writeFileSync(kindData, 'x,y,kind\n1,2,apple\n2,3,pear\n3,5,apple\n4,4,plum\n');
+  for (const mark of ['point', 'line']) {
+    const kinds = await startServer(kindSheet, kindData, ['--color', 'kind', '--mark', mark]);
+    try {
+      const page = await openPage(kinds.url);
+      // Points: row 3 (x 4, plum), its own mark. Lines: the apple series
+      // (rows 0 and 2, the one path of two vertices), pointed at a quarter
+      // of the way from its first vertex, which is nearest: row 0.
+      const where = await page.$$eval('.mark', (elements, kind) => {
+        if (kind === 'point') {
+          const box = elements.find((element) => element.dataset.row === '3').getBoundingClientRect();
+          return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+        }
+        const vertices = (element) => element.getAttribute('d').split(/[ML]/).filter((part) => part.trim())
+          .map((part) => part.trim().split(/\s+/).map(Number));
+        const apple = elements.find((element) => vertices(element).length === 2);
+        const [[x0, y0], [x1, y1]] = vertices(apple);
+        const point = new DOMPoint(x0 + (x1 - x0) / 4, y0 + (y1 - y0) / 4).matrixTransform(apple.getScreenCTM());
+        return { x: point.x, y: point.y };
+      }, mark);
+      await page.mouse.move(where.x, where.y);
+      await page.waitForSelector('#explain p.value[data-row]');
+      const row = await page.$eval('#explain p.value[data-row]', (node) => ({ index: node.dataset.row, text: node.textContent }));
+      const expected = mark === 'point' ? ['3', 'Row 3: x = 4, y = 4, kind = plum'] : ['0', 'Row 0: x = 1, y = 2, kind = apple'];
+      assert.deepEqual([row.index, row.text], expected);
+      const colour = '.query[data-property="mark-color"]';
+      await page.waitForSelector(`${colour} .rule.winner`);
+      const winners = await page.$$eval(`${colour} .rule.winner`, (rules) => rules.map((rule) => rule.dataset.pointer));
+      assert.ok(winners.includes('/layers/1/rules/1'), `the encoding rule colours the marks: ${winners}`);
+      await page.close();
+    } finally {
+      await stopServer(kinds.child);
+    }
+  }
+});
+
 test('editing a colour in the text changes the marks', async () => {
   const page = await openPage(url);
   assert.deepEqual(new Set(await fills(page)), new Set(['#E15759']));
+  await page.$eval('.drawing', (drawing) => {
+    window.replacedNodes = 0;
+    new MutationObserver((records) => { window.replacedNodes += records.filter((record) => record.type === 'childList').length; })
+      .observe(drawing, { childList: true, subtree: true });
+  });
   await typeOver(page, '#E15759', '#2A9D8F');
   await page.waitForFunction(() => [...document.querySelectorAll('.drawing svg .mark')].every((mark) => mark.getAttribute('fill') === '#2A9D8F'));
   assert.equal(await page.$eval('#dirty', (node) => node.hidden), false);
+  assert.equal(await page.evaluate(() => window.replacedNodes), 0, 'a new colour repaints the marks in place');
+  // The drawing was repainted in place, attribute by attribute: it must be
+  // the drawing a page opened now makes of the same state, in every view.
+  const fresh = await openPage(url);
+  const drawing = (of) => of.$eval('.drawing', (node) => node.innerHTML);
+  for (const view of ['deuteranopia', 'normal']) {
+    await page.select('#color-view', view);
+    await fresh.select('#color-view', view);
+    assert.equal(await drawing(page), await drawing(fresh), view);
+  }
+  await fresh.close();
   await typeOver(page, '#2A9D8F', '#E15759');
   await page.waitForFunction(() => document.querySelector('.drawing svg .mark').getAttribute('fill') === '#E15759');
   await page.close();
@@ -209,7 +273,11 @@ test('an edit made on disk shows up in the page', async () => {
 });
 
 // Edit one rule of a 20,000-rule sheet drawn with 10,000 marks: the time
-// from the keystroke's input event to the marks' new fill in the page.
+// from the keystroke's input event to the marks' new fill in the page, and
+// to the next frame the browser paints; then where it went: the server's
+// stages (its Server-Timing header), the transfer, and the page's drawing.
+// A measurement, printed, not a pass/fail limit: the build type and the
+// machine's load decide the figure (docs/inspector.md has the figures).
 test('edit to updated chart with 20,000 rules and 10,000 marks (measured)', async () => {
   const rules = [];
   for (let i = 0; i < 20000; ++i)
@@ -226,28 +294,64 @@ test('edit to updated chart with 20,000 rules and 10,000 marks (measured)', asyn
   try {
     const page = await openPage(big.url);
     assert.equal((await fills(page)).length, 10000);
-    const times = [];
-    for (const [from, to] of [['#E15759', '#E15758'], ['#E15758', '#E15757'], ['#E15757', '#E15756'], ['#E15756', '#E15755'], ['#E15755', '#E15754']]) {
-      times.push(await page.$eval('#sheet-text', (editor, edit) => new Promise((resolve) => {
-        const [oldColor, newColor] = edit;
+    // One keystroke per edit, as a user types: the last digit of the
+    // workbook's mark colour, selected and typed over.
+    const digitAt = await page.$eval('#sheet-text', (editor) => editor.value.indexOf('#E15759') + 6);
+    const runs = [];
+    const edits = 7;
+    for (let i = 0; i < edits; ++i) {
+      const digit = String(8 - i);
+      await page.$eval('#sheet-text', (editor, at) => { editor.focus(); editor.setSelectionRange(at, at + 1); }, digitAt);
+      // Listening before the keystroke; the answer is read after it.
+      await page.$eval('#sheet-text', (editor, newColor) => { window.measuredEdit = new Promise((resolve) => {
         const drawing = document.querySelector('.drawing');
-        const start = performance.now();
+        performance.clearResourceTimings();
+        performance.clearMeasures();
+        let start = NaN;
+        editor.addEventListener('input', () => { start = performance.now(); }, { once: true, capture: true });
         const observer = new MutationObserver(() => {
           const mark = drawing.querySelector('svg .mark');
-          if (mark && mark.getAttribute('fill') === newColor) {
-            observer.disconnect();
-            resolve(performance.now() - start);
-          }
+          if (!mark || mark.getAttribute('fill') !== newColor) return;
+          observer.disconnect();
+          const updated = performance.now() - start;
+          // After the next frame is painted.
+          requestAnimationFrame(() => setTimeout(() => {
+            const sheet = performance.getEntriesByType('resource').find((entry) => /\/api\/(edit|sheet)$/.test(entry.name));
+            const measure = (name) => performance.getEntriesByName(name, 'measure').at(-1)?.duration ?? NaN;
+            const server = Object.fromEntries((sheet?.serverTiming ?? []).map((stage) => [stage.name, stage.duration]));
+            const serverTotal = Object.values(server).reduce((sum, value) => sum + value, 0);
+            resolve({
+              updated,
+              painted: performance.now() - start,
+              server,
+              // Request sent to response read, less the server's stages:
+              // the transfer both ways and the HTTP handling.
+              transfer: sheet ? sheet.responseEnd - sheet.requestStart - serverTotal : NaN,
+              request: measure('lumstyle edit: request'),
+              draw: measure('lumstyle edit: draw'),
+            });
+          }, 0));
         });
         observer.observe(drawing, { childList: true, subtree: true, attributes: true });
-        editor.value = editor.value.replace(oldColor, newColor);
-        editor.dispatchEvent(new Event('input'));
-      }), [from, to]));
+      }); }, `#E1575${digit}`);
+      await page.keyboard.type(digit);
+      runs.push(await page.evaluate(() => window.measuredEdit));
     }
-    times.sort((a, b) => a - b);
-    const median = times[Math.floor(times.length / 2)];
-    console.log(`# edit -> updated chart, 20,000 rules and 10,000 marks: median ${median.toFixed(1)} ms ` +
-      `(of ${times.map((t) => t.toFixed(1)).join(', ')} ms)`);
+    const median = (values) => {
+      const sorted = values.filter((value) => Number.isFinite(value)).sort((a, b) => a - b);
+      return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
+    };
+    const ms = (value) => `${value.toFixed(1)} ms`;
+    // The first edit also finds where every rule is in the text; the figure
+    // is of the edits after it.
+    const steady = runs.slice(1);
+    console.log(`# edit -> updated chart, 20,000 rules and 10,000 marks: median ${ms(median(steady.map((run) => run.updated)))}` +
+      ` to the updated marks, ${ms(median(steady.map((run) => run.painted)))} to the next painted frame` +
+      ` (first edit ${ms(runs[0].updated)}; each: ${steady.map((run) => run.updated.toFixed(1)).join(', ')} ms)`);
+    const stages = Object.keys(steady[0].server);
+    console.log(`#   server: ${stages.map((stage) => `${stage} ${ms(median(steady.map((run) => run.server[stage])))}`).join(', ')}`);
+    console.log(`#   transfer and HTTP ${ms(median(steady.map((run) => run.transfer)))}; ` +
+      `page: request to answer ${ms(median(steady.map((run) => run.request)))}, drawing ${ms(median(steady.map((run) => run.draw)))}`);
     await page.close();
   } finally {
     await stopServer(big.child);
