@@ -200,6 +200,17 @@ void ChartStyler::ReadMarkLook(MarkKind mark, MarkStyle &look) {
     if (Format const *rule = AskFormat("marks", marks, P::MarkStrokeWidth))
         look.strokeWidth = std::max(0.0f, rule->GetFloat());
     SetLastValue(NumberText(look.strokeWidth));
+    if (Format const *rule = AskFormat("marks", marks, P::MissingValues)) {
+        // Sheets read from documents were checked when loaded; a sheet
+        // built in a program is checked here.
+        std::string const word = rule->GetString().ToUtf8();
+        if (word == s_missingSkip)
+            look.missing = MarkStyle::Missing::Skip;
+        else if (word != s_missingBreak)
+            throw ChartInputError("missing-values: \"" + word + "\" is no word of the property; expected " +
+                                  std::string(s_missingBreak) + " or " + std::string(s_missingSkip));
+    }
+    SetLastValue(std::string(look.missing == MarkStyle::Missing::Skip ? s_missingSkip : s_missingBreak));
 }
 
 ChartStyle ChartStyler::ResolveStyle(ChartFields const &fields) {

@@ -29,7 +29,8 @@ std::string const s_properties = R"("properties": {
     "font-weight": {"number": 123, "words": "font-weight"},
     "text-orientation": {"number": 124, "words": "orientation"}, "text": 125,
     "mark-color": 130, "mark-size": 131, "line-size": 146, "column-width": 132, "axis-ticks": 140,
-    "mark-opacity": 133, "mark-stroke-color": 134, "mark-stroke-width": 135, "domain-padding": 141})";
+    "mark-opacity": 133, "mark-stroke-color": 134, "mark-stroke-width": 135, "domain-padding": 141,
+    "missing-values": 142})";
 
 std::string Sheet(std::string const &rules, std::string const &palettes = "") {
     return R"({"format": "lumstylemodel/style-sheet", "version": 1, )" + s_properties +
@@ -228,6 +229,16 @@ TEST_F(ThemeExportTest, DomainPaddingPerTarget) {
     ThemeExport const css = Export(sheet, ExportTarget::Css);
     EXPECT_THAT(css.text, HasSubstr("--lum-x-axis-domain-padding: 10px;"));
     EXPECT_THAT(css.text, HasSubstr("--lum-y-axis-domain-padding: 4px;"));
+    EXPECT_TRUE(NotExportedWhats(css).empty());
+}
+
+// The lines' missing-values policy: CSS keeps it, the others say why not.
+TEST_F(ThemeExportTest, MissingValuesPerTarget) {
+    std::string const sheet = Sheet(R"({"element": "mark", "property": "missing-values", "text": "skip"})");
+    EXPECT_THAT(NotExportedWhats(Export(sheet, ExportTarget::VegaLite)), testing::ElementsAre("marks missing-values"));
+    EXPECT_THAT(NotExportedWhats(Export(sheet, ExportTarget::Matplotlib)), testing::ElementsAre("marks missing-values"));
+    ThemeExport const css = Export(sheet, ExportTarget::Css);
+    EXPECT_THAT(css.text, HasSubstr("--lum-marks-missing-values: skip;"));
     EXPECT_TRUE(NotExportedWhats(css).empty());
 }
 

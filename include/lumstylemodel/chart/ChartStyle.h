@@ -81,6 +81,9 @@ struct LUMSTYLEMODEL_CHART_API MarkStyle {
     // colour transparent.
     ColorObject strokeColor;
     double strokeWidth = 0;
+    // Lines at a row without an x or y: a gap, or joined over the row.
+    enum class Missing { Break, Skip };
+    Missing missing = Missing::Break;
 };
 
 struct LUMSTYLEMODEL_CHART_API ChartStyle {
