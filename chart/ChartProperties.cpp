@@ -45,6 +45,10 @@ constexpr std::array<ChartPropertyInfo, s_chartPropertyCount> s_properties{{
     {P::AxisTicks, "axis-ticks", StyleAttribute(140), Kind::AxisEncoding, "range, ticks and grid of an axis"},
     {P::DomainPadding, "domain-padding", StyleAttribute(141), Kind::Number,
      "space between the pane and the outermost values of a number or date axis, pixels, beyond the marks' own reach"},
+    {P::MissingValues, "missing-values", StyleAttribute(142), Kind::Choice,
+     "lines at a row without an x or y: break (a gap), or skip (join the rows around it)"},
+    {P::CategoryOrder, "category-order", StyleAttribute(143), Kind::Text,
+     "order of a text field's categories: natural, data (first appearance), or the categories listed with commas"},
 }};
 
 constexpr bool TableFollowsEnumeration() {
@@ -73,6 +77,13 @@ std::optional<ChartProperty> ChartPropertyFromWord(std::string_view word) {
     return std::nullopt;
 }
 
+std::span<std::string_view const> ChoiceWords(ChartProperty property) {
+    static constexpr std::array<std::string_view, 2> s_missingValues{s_missingBreak, s_missingSkip};
+    if (property == P::MissingValues)
+        return s_missingValues;
+    return {};
+}
+
 std::string_view PropertyKindWord(PropertyKind kind) {
     switch (kind) {
     case Kind::Color:
@@ -93,6 +104,8 @@ std::string_view PropertyKindWord(PropertyKind kind) {
         return "width-encoding";
     case Kind::AxisEncoding:
         return "axis-encoding";
+    case Kind::Choice:
+        return "choice";
     }
     return "unknown";
 }

@@ -90,7 +90,7 @@ void AddMark(MarkColumns &marks, std::size_t row, double x, double y, double w, 
 }
 
 void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis const &y, Stacks const &stacks,
-                 double plotWidth) {
+                 double plotWidth, MarkStyle const &look) {
     marks.kind = in.mark;
     switch (in.mark) {
     case MarkKind::Point:
@@ -130,13 +130,22 @@ void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis c
     case MarkKind::Line: {
         marks.paint.cap = StrokeCap::Round;
         marks.paint.join = StrokeJoin::Round;
-        // Rows with an x and no y stay in their series as gaps: the line
-        // breaks there (one scene series per unbroken run) instead of
-        // joining its neighbours across the missing value.
+        // A line breaks where a row lacks its y, and where a row lacks its x
+        // (between the x of the row before it and that of the row after it,
+        // in the data's order): one scene series per unbroken run. Skipping
+        // joins the rows around such a row instead.
+        bool const breaks = look.missing == MarkStyle::Missing::Break;
         std::map<std::size_t, std::vector<std::size_t>> series; // series -> its rows
+        std::map<std::size_t, std::vector<double>> breaksAfter;  // series -> x values a line breaks after
+        std::map<std::size_t, double> lastX;                     // series -> the x of its last row with one
         for (std::size_t row = 0; row < in.rowCount; ++row) {
-            if (!x.IsMissing(row))
-                series[in.seriesOfRow.empty() ? 0 : in.seriesOfRow[row]].push_back(row);
+            std::size_t const s = in.seriesOfRow.empty() ? 0 : in.seriesOfRow[row];
+            if (!x.IsMissing(row)) {
+                series[s].push_back(row);
+                lastX[s] = x.Value(row);
+            } else if (breaks && lastX.contains(s)) {
+                breaksAfter[s].push_back(lastX[s]);
+            }
         }
         for (auto &[index, rows] : series) {
             std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
@@ -144,10 +153,16 @@ void LayOutMarks(MarkColumns &marks, ChartInput const &in, Axis const &x, Axis c
                     return x.Value(a) < x.Value(b);
                 return y.IsMissing(a) == y.IsMissing(b) ? y.Value(a) < y.Value(b) : y.IsMissing(a);
             });
+            std::vector<double> &gaps = breaksAfter[index];
+            std::sort(gaps.begin(), gaps.end());
+            std::size_t nextGap = 0;
             bool inRun = false;
             for (std::size_t const row : rows) {
-                if (y.IsMissing(row)) {
+                // A gap after an x below this row's ends the run before it.
+                for (; nextGap < gaps.size() && gaps[nextGap] < x.Value(row); ++nextGap)
                     inRun = false;
+                if (y.IsMissing(row)) {
+                    inRun = inRun && !breaks;
                     continue;
                 }
                 if (!inRun) {
@@ -366,7 +381,7 @@ Scene LayoutChart(ChartInput const &in, ChartStyle const &style, ChartSize size)
     scene.marks.clip = pane;
     for (std::size_t row = 0; row < in.rowCount; ++row)
         scene.rowsWithoutPosition += x.IsMissing(row) || y.IsMissing(row) ? 1 : 0;
-    LayOutMarks(scene.marks, in, x, y, stacks, plot.w);
+    LayOutMarks(scene.marks, in, x, y, stacks, plot.w, style.marks);
     PaintMarks(scene.marks, style.marks);
     scene.marks.parts = MarkParts(in);
     build.SetGroup("", "marks");

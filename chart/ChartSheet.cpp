@@ -2,6 +2,10 @@
 
 #include <lumstylemodel/io/StyleDocuments.h>
 
+#include <lumstylemodel/Format.h>
+
+#include <algorithm>
+
 namespace lumstylemodel::chart {
 
 namespace {
@@ -28,6 +32,34 @@ bool AgreesWithDefaults(PropertyBinding const &binding, PropertyBinding const &d
             return false;
     }
     return true;
+}
+
+// Rules of choice properties (ChoiceWords) must hold one of their words: an
+// unknown one is refused where it stands, as the document reader refuses
+// an unknown word.
+void CheckChoices(ChartSheet const &out, std::size_t firstLayer, std::string_view documentName) {
+    for (std::size_t layer = firstLayer; layer < out.sheet->GetLayerCount(); ++layer) {
+        std::span<RefCntPtr<Attribute const> const> const rules = out.sheet->GetRules(layer);
+        for (std::size_t index = 0; index < rules.size(); ++index) {
+            std::optional<ChartProperty> const property = out.binding.Find(rules[index]->GetAttr());
+            if (!property || ChoiceWords(*property).empty() || !rules[index]->IsFormat())
+                continue;
+            std::span<std::string_view const> const words = ChoiceWords(*property);
+            std::string const value = rules[index]->AsFormat()->GetString().ToUtf8();
+            if (std::find(words.begin(), words.end(), value) != words.end())
+                continue;
+            std::string expected;
+            for (std::string_view const word : words)
+                expected += (expected.empty() ? "" : ", ") + std::string(word);
+            std::string const pointer =
+                layer < out.rulePointers.size() && index < out.rulePointers[layer].size() ? out.rulePointers[layer][index] + "/text"
+                                                                                           : std::string();
+            throw io::StyleDocumentError(io::StyleDocumentError::Kind::UnknownWord, std::string(documentName), 0, 0, 0,
+                                         pointer, "\"" + value + "\" is no word of " +
+                                                      std::string(GetChartPropertyInfo(*property).word),
+                                         "one of " + expected);
+        }
+    }
 }
 
 void Record(ChartSheet &out, io::StyleSheetLoadReport const &report, std::string_view document) {
@@ -77,6 +109,7 @@ ChartSheet LoadChartSheet(std::string const *document, std::string_view document
     io::StyleSheetLoadOptions options;
     options.palettes = palettes;
     Record(out, io::LoadStyleSheet(*out.sheet, *document, documentName, options), documentName);
+    CheckChoices(out, 0, documentName);
     if (out.hasDefaults) {
         // The document names no other number for any property: the default
         // sheet's numbers hold for the properties it does not name.

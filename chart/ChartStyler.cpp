@@ -185,6 +185,19 @@ void ChartStyler::ReadAxis(std::string const &name, Column const &column, PaneAx
     ReadText(name + " axis title", title, axis.title);
     axis.titleText = ReadTextContent(name + " axis title", title);
     ReadLine(name + " grid lines", AxisQuery(StyleElementGridline, column, paneAxis), axis.gridline);
+    axis.categoryOrder = ReadCategoryOrder(&column);
+}
+
+// One query per field wherever it is used (bands, colours, sizes): the
+// marks by the field, so that one rule orders the field everywhere.
+CategoryOrder ChartStyler::ReadCategoryOrder(Column const *field) {
+    if (!field || field->type != ColumnType::Text)
+        return {};
+    std::optional<std::string> text;
+    if (Format const *rule = AskFormat("order of " + field->name, MarkFieldQuery(field), P::CategoryOrder))
+        text = rule->GetString().ToUtf8();
+    SetLastValue(text ? "\"" + *text + "\"" : std::string(s_orderNatural));
+    return text ? ParseCategoryOrder(*text) : CategoryOrder{};
 }
 
 void ChartStyler::ReadMarkLook(MarkKind mark, MarkStyle &look) {
@@ -200,6 +213,17 @@ void ChartStyler::ReadMarkLook(MarkKind mark, MarkStyle &look) {
     if (Format const *rule = AskFormat("marks", marks, P::MarkStrokeWidth))
         look.strokeWidth = std::max(0.0f, rule->GetFloat());
     SetLastValue(NumberText(look.strokeWidth));
+    if (Format const *rule = AskFormat("marks", marks, P::MissingValues)) {
+        // Sheets read from documents were checked when loaded; a sheet
+        // built in a program is checked here.
+        std::string const word = rule->GetString().ToUtf8();
+        if (word == s_missingSkip)
+            look.missing = MarkStyle::Missing::Skip;
+        else if (word != s_missingBreak)
+            throw ChartInputError("missing-values: \"" + word + "\" is no word of the property; expected " +
+                                  std::string(s_missingBreak) + " or " + std::string(s_missingSkip));
+    }
+    SetLastValue(std::string(look.missing == MarkStyle::Missing::Skip ? s_missingSkip : s_missingBreak));
 }
 
 ChartStyle ChartStyler::ResolveStyle(ChartFields const &fields) {
@@ -268,6 +292,9 @@ MarkRules ChartStyler::ResolveMarkRules(ChartFields const &fields) {
             AskMarks("marks by " + fields.size->name, MarkFieldQuery(fields.size), size, "one size");
         ForFieldOnly(rules.size, "the base size for every mark");
     }
+    rules.colorOrder = ReadCategoryOrder(fields.color);
+    if (fields.mark == MarkKind::Point)
+        rules.sizeOrder = ReadCategoryOrder(fields.size);
     if (fields.mark == MarkKind::Bar) {
         rules.width = AskMarks("bars along " + fields.x->name, FieldQuery(StyleElementMark, fields.x), P::ColumnWidth,
                                "automatic widths");

@@ -324,6 +324,9 @@ private:
         m_writer.AddPaletteKey("axes.prop_cycle", m_writer.Palette(PaletteRole::Category).paletteId,
                                PaletteRole::Category);
         m_writer.Reason(Part::Marks, P::ColumnWidth, "bar widths belong to each plot");
+        m_writer.Reason(Part::Marks, P::MissingValues,
+                        "matplotlib breaks lines at NaN; joining over gaps is the data's, not a style's");
+        m_writer.Reason(Part::Marks, P::CategoryOrder, "the order of categories belongs to each plot's data");
     }
 
     ExportWriter &m_writer;

@@ -166,6 +166,10 @@ public:
             m_style.lineWidth = std::max(0.0f, rule->GetFloat());
         if (Format const *rule = AskFormat(Part::Marks, marks, P::ColumnWidth))
             m_style.columnWidth = std::max(0.0f, rule->GetFloat());
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::MissingValues))
+            m_style.missingValues = rule->GetString().ToUtf8();
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::CategoryOrder))
+            m_style.categoryOrder = rule->GetString().ToUtf8();
         if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkOpacity))
             m_style.markOpacity = std::clamp(static_cast<double>(rule->GetFloat()), 0.0, 1.0);
         if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkStrokeColor))
@@ -416,6 +420,14 @@ std::optional<ThemeValue> ValueOf(ThemeStyle const &style, Part part, chart::Cha
         case P::ColumnWidth:
             if (style.columnWidth)
                 return *style.columnWidth;
+            break;
+        case P::MissingValues:
+            if (style.missingValues)
+                return *style.missingValues;
+            break;
+        case P::CategoryOrder:
+            if (style.categoryOrder)
+                return *style.categoryOrder;
             break;
         case P::MarkOpacity:
             if (style.markOpacity)

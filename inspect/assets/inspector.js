@@ -89,6 +89,40 @@ function svgInView(svg, chart) {
     (whole, attribute, color) => `${attribute}="${map[color.toUpperCase()] || color}"`);
 }
 
+// An SVG text split at its tags: texts at even indices, tags at odd ones.
+const SVG_TAG = /(<[^>]*>)/;
+const SVG_ATTRIBUTE = /([^\s=]+)="([^"]*)"/g;
+
+// Brings the drawn SVG from the text `before` to `after` (both split at
+// their tags) by changing the attributes that differ, when only attribute
+// values differ: an edit of a colour repaints the marks without the browser
+// building and laying out every element again. False when the drawing must
+// be replaced (other elements, other texts, an attribute added or removed).
+function patchSvg(svg, before, after) {
+  if (!svg || !before || before.length !== after.length) return false;
+  const changes = [];
+  let ordinal = -1; // of the element each opening tag makes: the svg is 0
+  for (let i = 1; i < after.length; i += 2) {
+    if (before[i - 1] !== after[i - 1]) return false; // a text between tags
+    const tag = after[i];
+    if (!tag.startsWith('</') && !tag.startsWith('<!') && !tag.startsWith('<?')) ++ordinal;
+    if (tag === before[i]) continue;
+    const old = [...before[i].matchAll(SVG_ATTRIBUTE)];
+    const now = [...tag.matchAll(SVG_ATTRIBUTE)];
+    const name = (text) => text.slice(1).split(/[\s/>]/, 1)[0];
+    if (name(before[i]) !== name(tag) || old.length !== now.length || tag.includes('&')) return false;
+    for (let a = 0; a < now.length; ++a) {
+      if (old[a][1] !== now[a][1]) return false;
+      if (old[a][2] !== now[a][2]) changes.push([ordinal, now[a][1], now[a][2]]);
+    }
+  }
+  if (before.at(-1) !== after.at(-1)) return false;
+  const elements = [svg, ...svg.querySelectorAll('*')];
+  if (elements.length !== ordinal + 1) return false;
+  for (const [at, attribute, value] of changes) elements[at].setAttribute(attribute, value);
+  return true;
+}
+
 function drawCharts(state) {
   const holder = $('charts');
   state.charts.forEach((chart, index) => {
@@ -108,13 +142,16 @@ function drawCharts(state) {
     const drawing = box.querySelector('.drawing');
     const drawn = page.drawn[index];
     if (!drawn || drawn.svg !== chart.svg || drawn.view !== page.view) {
-      drawing.innerHTML = svgInView(chart.svg, chart);
-      page.drawn[index] = { svg: chart.svg, view: page.view };
-      const svg = drawing.querySelector('svg');
-      if (svg) {
-        svg.setAttribute('role', 'img');
-        svg.setAttribute('aria-label', chart.title);
+      const pieces = svgInView(chart.svg, chart).split(SVG_TAG);
+      if (!drawn || !patchSvg(drawing.querySelector('svg'), drawn.pieces, pieces)) {
+        drawing.innerHTML = pieces.join('');
+        const svg = drawing.querySelector('svg');
+        if (svg) {
+          svg.setAttribute('role', 'img');
+          svg.setAttribute('aria-label', chart.title);
+        }
       }
+      page.drawn[index] = { svg: chart.svg, view: page.view, pieces };
     }
     const partList = box.querySelector('.parts');
     const names = chart.parts.join('\n');

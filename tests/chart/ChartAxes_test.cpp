@@ -1,9 +1,12 @@
 // Axes drawn through the whole chart with the default sheet: domains padded
 // so that no mark is clipped, bars that grow from zero, category labels
-// that turn before they thin, and date axes in nice units of any length.
+// that turn before they thin, date axes in nice units of any length; and
+// lines at rows without a value, by the sheet's missing-values policy.
 #include <lumstylemodel/chart/Chart.h>
 #include <lumstylemodel/chart/ChartSheet.h>
 #include <lumstylemodel/chart/Scales.h>
+
+#include <lumstylemodel/io/StyleDocumentError.h>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -320,6 +323,91 @@ TEST(DateLabels, ContextsMarkEachNewDayOrYear) {
     DateLabels const hours = LabelDateTicks({start + 0.75, start + 1, start + 1.25}, DateTicks::Unit::Hour);
     EXPECT_EQ(hours.labels, (std::vector<std::string>{"18:00", "00:00", "06:00"}));
     EXPECT_EQ(hours.contexts, (std::vector<std::string>{"Nov 1 2012", "Nov 2 2012", ""}));
+}
+
+std::string MissingValuesSheet(char const *word) {
+    return std::string(R"({"format": "lumstylemodel/style-sheet", "version": 1,
+        "properties": {"missing-values": 142},
+        "layers": [{"name": "gaps", "level": 0, "rules": [
+          {"element": "mark", "property": "missing-values", "text": ")") +
+           word + R"("}]}]})";
+}
+
+// A line breaks at a row without its x (where the row stands in the data)
+// and at a row without its y; skipping joins the rows around both.
+TEST_F(ChartAxesTest, LinesBreakOrSkipAtMissingValuesByTheSheet) {
+    char const *const csv = "t,v\n1,1\n2,2\n,3\n4,4\n5,\n6,6\n7,7\n";
+    struct Case {
+        char const *name;
+        char const *word; // null: the default sheet alone
+        std::vector<std::size_t> runs;
+    };
+    Case const cases[] = {
+        {"breaks by default", nullptr, {2, 1, 2}},
+        {"break", "break", {2, 1, 2}},
+        {"skip", "skip", {5}},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const sheet = c.word ? MissingValuesSheet(c.word) : std::string();
+        Draw(csv, Request(MarkKind::Line, "t", "v"), c.word ? &sheet : nullptr);
+        MarkColumns const &marks = m_result.scene.marks;
+        std::vector<std::size_t> runs;
+        for (std::size_t s = 0; s < marks.seriesStart.size(); ++s) {
+            auto const [first, last] = marks.SeriesRange(s);
+            runs.push_back(last - first);
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(Select("//g[@class='marks']/path").size(), c.runs.size());
+        EXPECT_EQ(m_result.scene.rowsWithoutPosition, 2u);
+    }
+}
+
+TEST_F(ChartAxesTest, AnUnknownMissingValuesWordIsRefusedWhereItStands) {
+    std::string const sheet = MissingValuesSheet("zero-fill");
+    try {
+        Draw("t,v\n1,1\n", Request(MarkKind::Line, "t", "v"), &sheet);
+        FAIL() << "no error";
+    } catch (io::StyleDocumentError const &error) {
+        EXPECT_EQ(error.GetKind(), io::StyleDocumentError::Kind::UnknownWord);
+        EXPECT_EQ(error.GetDocument(), "t.styles.json");
+        EXPECT_EQ(error.GetPointer(), "/layers/0/rules/0/text");
+        EXPECT_NE(std::string(error.what()).find("one of break, skip"), std::string::npos) << error.what();
+    }
+}
+
+// The sheet's category-order orders a field's bands and legend alike.
+TEST_F(ChartAxesTest, CategoryOrderComesFromTheSheet) {
+    char const *const csv = "kind,v\nb10,1\na,2\nC,3\nb2,4\nb10,5\n";
+    struct Case {
+        char const *name;
+        char const *rule; // null: the default sheet alone
+        std::vector<std::string> order;
+    };
+    Case const cases[] = {
+        {"natural by default", nullptr, {"a", "b2", "b10", "C"}},
+        {"natural", R"({"element": "mark", "property": "category-order", "text": "natural"})", {"a", "b2", "b10", "C"}},
+        {"first appearance", R"({"element": "mark", "property": "category-order", "text": "data"})",
+         {"b10", "a", "C", "b2"}},
+        {"a list for the field, the rest after it",
+         R"({"element": "mark", "fields": ["[kind]"], "fieldType": 1, "property": "category-order",
+             "text": " C , b2,missing"})",
+         {"C", "b2", "a", "b10"}},
+        {"one category listed", R"({"element": "mark", "property": "category-order", "text": "b10,"})",
+         {"b10", "a", "b2", "C"}},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const sheet = c.rule ? std::string(R"({"format": "lumstylemodel/style-sheet", "version": 1,
+            "properties": {"category-order": 143},
+            "layers": [{"name": "order", "level": 0, "rules": [)") + c.rule + "]}]}"
+                                         : std::string();
+        ChartRequest request = Request(MarkKind::Bar, "kind", "v");
+        request.color = "kind";
+        Draw(csv, request, c.rule ? &sheet : nullptr);
+        EXPECT_EQ(Texts("//g[@class='axis x']/text[@class='tick-label']"), c.order);
+        EXPECT_EQ(Texts("//text[@class='legend-entry']"), c.order);
+    }
 }
 
 } // namespace

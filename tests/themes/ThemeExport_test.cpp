@@ -29,7 +29,8 @@ std::string const s_properties = R"("properties": {
     "font-weight": {"number": 123, "words": "font-weight"},
     "text-orientation": {"number": 124, "words": "orientation"}, "text": 125,
     "mark-color": 130, "mark-size": 131, "line-size": 146, "column-width": 132, "axis-ticks": 140,
-    "mark-opacity": 133, "mark-stroke-color": 134, "mark-stroke-width": 135, "domain-padding": 141})";
+    "mark-opacity": 133, "mark-stroke-color": 134, "mark-stroke-width": 135, "domain-padding": 141,
+    "missing-values": 142, "category-order": 143})";
 
 std::string Sheet(std::string const &rules, std::string const &palettes = "") {
     return R"({"format": "lumstylemodel/style-sheet", "version": 1, )" + s_properties +
@@ -228,6 +229,20 @@ TEST_F(ThemeExportTest, DomainPaddingPerTarget) {
     ThemeExport const css = Export(sheet, ExportTarget::Css);
     EXPECT_THAT(css.text, HasSubstr("--lum-x-axis-domain-padding: 10px;"));
     EXPECT_THAT(css.text, HasSubstr("--lum-y-axis-domain-padding: 4px;"));
+    EXPECT_TRUE(NotExportedWhats(css).empty());
+}
+
+// The lines' missing-values policy and the category order: CSS keeps them,
+// the others say why not.
+TEST_F(ThemeExportTest, MissingValuesPerTarget) {
+    std::string const sheet = Sheet(R"({"element": "mark", "property": "missing-values", "text": "skip"},
+        {"element": "mark", "property": "category-order", "text": "data"})");
+    for (ExportTarget const target : {ExportTarget::VegaLite, ExportTarget::Matplotlib})
+        EXPECT_THAT(NotExportedWhats(Export(sheet, target)),
+                    testing::UnorderedElementsAre("marks missing-values", "marks category-order"));
+    ThemeExport const css = Export(sheet, ExportTarget::Css);
+    EXPECT_THAT(css.text, HasSubstr("--lum-marks-missing-values: skip;"));
+    EXPECT_THAT(css.text, HasSubstr("--lum-marks-category-order: \"data\";"));
     EXPECT_TRUE(NotExportedWhats(css).empty());
 }
 

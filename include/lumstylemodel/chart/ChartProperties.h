@@ -29,6 +29,8 @@
 //   size-encoding   a Format (one size) or a size encoding
 //   width-encoding  a Format (one width) or a ColumnWidthEncoding
 //   axis-encoding   an AxisTickMarkSpaceEncoding_OrSomething
+//   choice       a Format holding a text that is one of the property's own
+//                words (ChoiceWords); the sheet loader refuses any other
 #pragma once
 
 #include <lumstylemodel/chart/Export.h>
@@ -78,8 +80,12 @@ enum class ChartProperty : std::uint8_t {
     MarkStrokeWidth,
     AxisTicks,
     DomainPadding,
+    // What lines do at rows without an x or y.
+    MissingValues,
+    // The order of a text field's categories.
+    CategoryOrder,
 };
-inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::DomainPadding) + 1;
+inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::CategoryOrder) + 1;
 
 enum class PropertyKind : std::uint8_t {
     Color,
@@ -91,6 +97,7 @@ enum class PropertyKind : std::uint8_t {
     SizeEncoding,
     WidthEncoding,
     AxisEncoding,
+    Choice,
 };
 
 struct LUMSTYLEMODEL_CHART_API ChartPropertyInfo {
@@ -110,6 +117,12 @@ constexpr bool IsEncodingKind(PropertyKind kind) {
     return kind == PropertyKind::ColorEncoding || kind == PropertyKind::SizeEncoding ||
            kind == PropertyKind::WidthEncoding || kind == PropertyKind::AxisEncoding;
 }
+// The missing-values words.
+inline constexpr std::string_view s_missingBreak = "break";
+inline constexpr std::string_view s_missingSkip = "skip";
+// The words a choice property takes, the first its default; empty for
+// other properties.
+LUMSTYLEMODEL_CHART_API std::span<std::string_view const> ChoiceWords(ChartProperty property);
 // "color", "number", ..., as in the header comment.
 LUMSTYLEMODEL_CHART_API std::string_view PropertyKindWord(PropertyKind kind);
 

@@ -190,9 +190,25 @@ test('hovering a given mark shows its row and the rule that coloured it', async 
 test('editing a colour in the text changes the marks', async () => {
   const page = await openPage(url);
   assert.deepEqual(new Set(await fills(page)), new Set(['#E15759']));
+  await page.$eval('.drawing', (drawing) => {
+    window.replacedNodes = 0;
+    new MutationObserver((records) => { window.replacedNodes += records.filter((record) => record.type === 'childList').length; })
+      .observe(drawing, { childList: true, subtree: true });
+  });
   await typeOver(page, '#E15759', '#2A9D8F');
   await page.waitForFunction(() => [...document.querySelectorAll('.drawing svg .mark')].every((mark) => mark.getAttribute('fill') === '#2A9D8F'));
   assert.equal(await page.$eval('#dirty', (node) => node.hidden), false);
+  assert.equal(await page.evaluate(() => window.replacedNodes), 0, 'a new colour repaints the marks in place');
+  // The drawing was repainted in place, attribute by attribute: it must be
+  // the drawing a page opened now makes of the same state, in every view.
+  const fresh = await openPage(url);
+  const drawing = (of) => of.$eval('.drawing', (node) => node.innerHTML);
+  for (const view of ['deuteranopia', 'normal']) {
+    await page.select('#color-view', view);
+    await fresh.select('#color-view', view);
+    assert.equal(await drawing(page), await drawing(fresh), view);
+  }
+  await fresh.close();
   await typeOver(page, '#2A9D8F', '#E15759');
   await page.waitForFunction(() => document.querySelector('.drawing svg .mark').getAttribute('fill') === '#E15759');
   await page.close();
