@@ -117,9 +117,9 @@ public:
     FastJsonTreeBuilder(JsonTree &tree, JsonLimits const &limits, char const *base, std::size_t shift)
         : m_tree(tree), m_limits(limits), m_base(base), m_shift(shift) {}
 
-    // Reads the root, and checks that only blanks follow it.
-    bool Root(ondemand::value &root, std::size_t textSize) {
-        if (!Value(root, 0))
+    // Reads the root, which starts at `first`, and checks that only blanks follow it.
+    bool Root(ondemand::value &root, char const *first, std::size_t textSize) {
+        if (!Value(root, first, 0))
             return false;
         char const *p = m_end;
         char const *const end = m_base + textSize;
@@ -240,6 +240,14 @@ private:
         return &node;
     }
 
+    // The first byte at or after p that is no blank (the padding after the
+    // text is none).
+    static char const *SkipBlanks(char const *p) {
+        while (IsBlank(*p))
+            ++p;
+        return p;
+    }
+
     // The token of a scalar without the blanks after it.
     static std::string_view Token(ondemand::value &value) {
         std::string_view token = value.raw_json_token();
@@ -286,8 +294,15 @@ private:
         return true;
     }
 
-    bool Value(ondemand::value &value, std::uint32_t depth, std::uint32_t parent = JsonTree::sm_none) {
+    // The value simdjson found must start at `expected`: the separators and
+    // blanks between tokens are checked here, token by token, since simdjson
+    // does not check them around values that are not read through it (it
+    // would take {"a": "b": 1}).
+    bool Value(ondemand::value &value, char const *expected, std::uint32_t depth,
+               std::uint32_t parent = JsonTree::sm_none) {
         char const *const start = value.raw_json_token().data();
+        if (start != expected)
+            return false;
         std::uint32_t const offset = static_cast<std::uint32_t>(start - m_base + m_shift);
         switch (*start) {
         case '{': {
@@ -298,15 +313,26 @@ private:
             if (Add(JsonKind::Object, offset, parent) == nullptr || value.get_object().get(object))
                 return false;
             m_end = start + 1;
+            bool first = true;
             for (auto member : object) {
                 ondemand::field field;
                 if (std::move(member).get(field))
                     return false;
+                char const *p = SkipBlanks(m_end);
+                if (!first) {
+                    if (*p != ',')
+                        return false;
+                    p = SkipBlanks(p + 1);
+                }
+                first = false;
                 char const *const key = field.key().raw();
-                m_keyOffset = static_cast<std::uint32_t>(key - 1 - m_base + m_shift);
+                if (*p != '"' || key != p + 1)
+                    return false;
+                m_keyOffset = static_cast<std::uint32_t>(p - m_base + m_shift);
                 if (!ReadString(key, m_keyLength, m_keyDecoded, m_keyDecodedIndex))
                     return false;
-                if (!Value(field.value(), depth + 1, index))
+                p = SkipBlanks(m_end);
+                if (*p != ':' || !Value(field.value(), SkipBlanks(p + 1), depth + 1, index))
                     return false;
             }
             m_tree.m_nodes[index].next = static_cast<std::uint32_t>(m_tree.m_nodes.size());
@@ -320,9 +346,17 @@ private:
             if (Add(JsonKind::Array, offset, parent) == nullptr || value.get_array().get(array))
                 return false;
             m_end = start + 1;
+            bool first = true;
             for (auto element : array) {
+                char const *p = SkipBlanks(m_end);
+                if (!first) {
+                    if (*p != ',')
+                        return false;
+                    p = SkipBlanks(p + 1);
+                }
+                first = false;
                 ondemand::value item;
-                if (std::move(element).get(item) || !Value(item, depth + 1, index))
+                if (std::move(element).get(item) || !Value(item, p, depth + 1, index))
                     return false;
             }
             m_tree.m_nodes[index].next = static_cast<std::uint32_t>(m_tree.m_nodes.size());
@@ -372,9 +406,7 @@ private:
     // The bracket that closes a container comes next, after blanks: the
     // container's values end where the document's text says they do.
     bool Close(char bracket) {
-        char const *p = m_end;
-        while (IsBlank(*p))
-            ++p;
+        char const *const p = SkipBlanks(m_end);
         if (*p != bracket)
             return false;
         m_end = p + 1;
@@ -419,7 +451,7 @@ bool JsonTree::ReadFast(JsonLimits const &limits) {
     if (document.get_value().get(root))
         return false;
     FastJsonTreeBuilder builder(*this, limits, padded.data(), shift);
-    return builder.Root(root, padded.size());
+    return builder.Root(root, padded.data() + first, padded.size());
 }
 
 } // namespace lumstylemodel::io::detail
