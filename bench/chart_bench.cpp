@@ -116,8 +116,8 @@ void BM_ColumnOperations(benchmark::State &state) {
     auto ramp = MakeRefCnt<InterpolatedColorEncoding>(StyleContext(StyleElementMark), StyleAttribute(130));
     auto sizes = MakeRefCnt<QuantitativeSizeEncoding>(StyleContext(StyleElementMark), StyleAttribute(131));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(EncodeColors({ramp.get(), nullptr, data.Find("y"), &lookup, StyleTheme1, data.rowCount}));
-        benchmark::DoNotOptimize(EncodeSizes({sizes.get(), nullptr, data.Find("weight"), 40, data.rowCount}));
+        benchmark::DoNotOptimize(EncodeColors({ramp.get(), nullptr, data.Find("y"), &lookup, StyleTheme1, data.rowCount, {}}));
+        benchmark::DoNotOptimize(EncodeSizes({sizes.get(), nullptr, data.Find("weight"), 40, data.rowCount, {}}));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * data.rowCount));
 }

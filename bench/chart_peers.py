@@ -5,7 +5,8 @@ Vega-Lite side by side, to SVG and to PNG, and prints the ratios.
 Each tool reads the same generated CSV (x, y, group of five, weight) and
 writes x against y coloured by group and sized by weight at 640 x 400. Each
 run is a process of its own, timed by /usr/bin/time (wall time, processor
-time, peak resident memory); the table shows the median of the runs.
+time, peak resident memory); the table shows the median of the runs
+(CHART_RUNS, 3 unless set), and each run is printed as it ends.
 Vega-Lite draws SVG only here (its PNG needs node-canvas). A peer that is not
 installed is skipped with a message.
 Usage: chart_peers.py LUMSTYLE PYTHON_WITH_MATPLOTLIB_OR_EMPTY NODE_OR_EMPTY [ROWS...]
@@ -19,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-RUNS = 3
+RUNS = int(os.environ.get("CHART_RUNS", "3"))
 GROUPS = ("alpha", "beta", "gamma", "delta", "epsilon")
 BENCH = pathlib.Path(__file__).resolve().parent
 
@@ -45,7 +46,11 @@ def timed(command):
 
 
 def median_of_runs(command):
-    runs = [timed(command) for _ in range(RUNS)]
+    runs = []
+    for _ in range(RUNS):
+        runs.append(timed(command))
+        if runs[-1] is not None:
+            print("    %.2f s wall, %.2f s processor, %.0f MB peak" % runs[-1], flush=True)
     if any(run is None for run in runs):
         return None
     return (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs), max(r[2] for r in runs))

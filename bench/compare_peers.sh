@@ -10,7 +10,8 @@
 # Node.js and Python. Then whole charts: `lumstyle chart`, matplotlib and
 # Vega-Lite (node) draw the same point chart of 100,000 and 1,000,000 rows to
 # SVG and PNG, each as a process of its own (bench/chart_peers.py: wall and
-# processor time, peak memory, ratios). A peer that is not installed is
+# processor time, peak memory, ratios; CHART_ROWS and CHART_RUNS change the
+# rows, "100000 1000000", and the runs of each, 3). A peer that is not installed is
 # skipped with a message. Builds the release preset's benchmarks and tool
 # when they are missing.
 # Usage: bench/compare_peers.sh [scales|charts]: the columns and documents,

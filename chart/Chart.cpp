@@ -42,7 +42,7 @@ Column const *FindField(DataTable const &data, std::string const &name, char con
                           "\"; its fields are " + known);
 }
 
-std::vector<double> BarWidths(Attribute const *rule, Column const &x) {
+std::vector<double> BarWidths(Attribute const *rule, Column const &x, CategoryOrder const &order) {
     if (!rule)
         return {};
     if (rule->IsFormat())
@@ -51,7 +51,7 @@ std::vector<double> BarWidths(Attribute const *rule, Column const &x) {
     if (!widths)
         return {};
     std::vector<std::size_t> categoryOfRow;
-    std::size_t const count = x.type == ColumnType::Text ? FindCategories(x, categoryOfRow).size() : 1;
+    std::size_t const count = x.type == ColumnType::Text ? FindCategories(x, categoryOfRow, order).size() : 1;
     std::vector<double> out;
     for (std::size_t i = 0; i < count; ++i)
         out.push_back(widths->GetWidthOverrideOrDefault(static_cast<unsigned>(i)));
@@ -118,8 +118,8 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
                                ": no rule of the sheet sizes the marks by a field, so every mark has the base size");
 
     result.timings.columns = Time([&] {
-        MarkColors colors = EncodeColors(
-            {rules.color.get(), rules.baseColor.get(), fields.color, &lookup, request.theme, data.rowCount});
+        MarkColors colors = EncodeColors({rules.color.get(), rules.baseColor.get(), fields.color, &lookup,
+                                          request.theme, data.rowCount, rules.colorOrder});
         input.colors = std::move(colors.perRow);
         input.seriesOfRow = std::move(colors.categoryOfRow);
         input.legend = std::move(colors.legend);
@@ -128,11 +128,12 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
             fallback = s_defaultLineWidth;
         else if (request.mark == MarkKind::Point)
             fallback = PointDensityOf(PositionedRows(*fields.x, *fields.y, data.rowCount)).area;
-        input.sizes = EncodeSizes({rules.size.get(), rules.baseSize.get(), fields.size, fallback, data.rowCount});
+        input.sizes = EncodeSizes(
+            {rules.size.get(), rules.baseSize.get(), fields.size, fallback, data.rowCount, rules.sizeOrder});
         if (fields.size && request.mark == MarkKind::Point)
-            input.sizeLegend = MakeSizeLegend(*fields.size, input.sizes);
+            input.sizeLegend = MakeSizeLegend(*fields.size, input.sizes, rules.sizeOrder);
         if (request.mark == MarkKind::Bar)
-            input.barWidths = BarWidths(rules.width.get(), *fields.x);
+            input.barWidths = BarWidths(rules.width.get(), *fields.x, style.x.categoryOrder);
     });
 
     if (input.legend.kind == Legend::Kind::Categories && input.legend.paletteColors > 0 &&

@@ -174,7 +174,7 @@ Axis MakeAxis(Column const &column, AxisStyle const &style, Interval data, bool 
     AxisTicks const &settings = style.ticks;
     if (column.type == ColumnType::Text) {
         axis.categorical = true;
-        axis.categories = FindCategories(column, axis.categoryOfRow);
+        axis.categories = FindCategories(column, axis.categoryOfRow, style.categoryOrder);
         for (std::size_t i = 0; i < axis.categories.size(); ++i)
             axis.ticks.push_back(static_cast<double>(i));
         axis.labels = axis.categories;

@@ -47,6 +47,8 @@ constexpr std::array<ChartPropertyInfo, s_chartPropertyCount> s_properties{{
      "space between the pane and the outermost values of a number or date axis, pixels, beyond the marks' own reach"},
     {P::MissingValues, "missing-values", StyleAttribute(142), Kind::Choice,
      "lines at a row without an x or y: break (a gap), or skip (join the rows around it)"},
+    {P::CategoryOrder, "category-order", StyleAttribute(143), Kind::Text,
+     "order of a text field's categories: natural, data (first appearance), or the categories listed with commas"},
 }};
 
 constexpr bool TableFollowsEnumeration() {

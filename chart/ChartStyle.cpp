@@ -54,7 +54,7 @@ LineStyle MakeLine(double width, ColorObject color) {
 ChartStyle MakePlainChartStyle() {
     ColorObject const black(0, 0, 0);
     TextStyle const text{"sans-serif", 12, FontWeightNormal, black, OrientationHorizontal};
-    AxisStyle axis{MakeLine(1, black), MakeLine(1, black), 5, MakeLine(0, black), text, text, std::nullopt, {}};
+    AxisStyle axis{MakeLine(1, black), MakeLine(1, black), 5, MakeLine(0, black), text, text, std::nullopt, {}, {}, 0};
     TextStyle verticalTitle = text;
     verticalTitle.orientation = OrientationVertical;
     ChartStyle style{MakeBox(ColorObject(255, 255, 255)),

@@ -185,6 +185,19 @@ void ChartStyler::ReadAxis(std::string const &name, Column const &column, PaneAx
     ReadText(name + " axis title", title, axis.title);
     axis.titleText = ReadTextContent(name + " axis title", title);
     ReadLine(name + " grid lines", AxisQuery(StyleElementGridline, column, paneAxis), axis.gridline);
+    axis.categoryOrder = ReadCategoryOrder(&column);
+}
+
+// One query per field wherever it is used (bands, colours, sizes): the
+// marks by the field, so that one rule orders the field everywhere.
+CategoryOrder ChartStyler::ReadCategoryOrder(Column const *field) {
+    if (!field || field->type != ColumnType::Text)
+        return {};
+    std::optional<std::string> text;
+    if (Format const *rule = AskFormat("order of " + field->name, MarkFieldQuery(field), P::CategoryOrder))
+        text = rule->GetString().ToUtf8();
+    SetLastValue(text ? "\"" + *text + "\"" : std::string(s_orderNatural));
+    return text ? ParseCategoryOrder(*text) : CategoryOrder{};
 }
 
 void ChartStyler::ReadMarkLook(MarkKind mark, MarkStyle &look) {
@@ -279,6 +292,9 @@ MarkRules ChartStyler::ResolveMarkRules(ChartFields const &fields) {
             AskMarks("marks by " + fields.size->name, MarkFieldQuery(fields.size), size, "one size");
         ForFieldOnly(rules.size, "the base size for every mark");
     }
+    rules.colorOrder = ReadCategoryOrder(fields.color);
+    if (fields.mark == MarkKind::Point)
+        rules.sizeOrder = ReadCategoryOrder(fields.size);
     if (fields.mark == MarkKind::Bar) {
         rules.width = AskMarks("bars along " + fields.x->name, FieldQuery(StyleElementMark, fields.x), P::ColumnWidth,
                                "automatic widths");

@@ -70,7 +70,7 @@ Collation KeyCollation(PaletteColorEncoding const *encoding) {
 // index (ResolveKeyColors gives entries only); the rows gather them by code.
 void EncodeCategories(ColorInputs const &in, MarkColors &out) {
     Column const &field = *in.field;
-    std::vector<std::string> const categories = FindCategories(field, out.categoryOfRow);
+    std::vector<std::string> const categories = FindCategories(field, out.categoryOfRow, in.order);
     std::vector<ColorObject> colors(categories.size());
     if (Format const *fixed = AsFormat(in.rule)) {
         std::fill(colors.begin(), colors.end(), fixed->GetColor());
@@ -142,7 +142,35 @@ void EncodeRamp(ColorInputs const &in, MarkColors &out) {
 
 } // namespace
 
-std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow) {
+CategoryOrder ParseCategoryOrder(std::string_view text) {
+    CategoryOrder order;
+    auto const trim = [](std::string_view part) {
+        std::size_t const first = part.find_first_not_of(" \t");
+        std::size_t const last = part.find_last_not_of(" \t");
+        return first == std::string_view::npos ? std::string_view() : part.substr(first, last - first + 1);
+    };
+    std::string_view const whole = trim(text);
+    if (whole == s_orderNatural || whole.empty())
+        return order;
+    if (whole == s_orderData) {
+        order.kind = CategoryOrder::Kind::Data;
+        return order;
+    }
+    order.kind = CategoryOrder::Kind::Given;
+    for (std::size_t start = 0; start <= whole.size();) {
+        std::size_t end = whole.find(',', start);
+        if (end == std::string_view::npos)
+            end = whole.size();
+        std::string_view const part = trim(whole.substr(start, end - start));
+        if (!part.empty())
+            order.given.emplace_back(part);
+        start = end + 1;
+    }
+    return order;
+}
+
+std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow,
+                                        CategoryOrder const &wanted) {
     std::vector<std::string> categories;
     std::unordered_map<std::string_view, std::size_t> index;
     categoryOfRow.resize(column.texts.size());
@@ -156,8 +184,23 @@ std::vector<std::string> FindCategories(Column const &column, std::vector<std::s
     std::vector<std::size_t> order(categories.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return NaturalLess(categories[a], categories[b]); });
+    if (wanted.kind == CategoryOrder::Kind::Given) {
+        // Listed categories first, in the list's order; the rest after them.
+        std::unordered_map<std::string_view, std::size_t> place;
+        for (std::size_t i = 0; i < wanted.given.size(); ++i)
+            place.try_emplace(wanted.given[i], i);
+        auto const placeOf = [&](std::size_t category) {
+            auto const found = place.find(categories[category]);
+            return found == place.end() ? wanted.given.size() : found->second;
+        };
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            std::size_t const pa = placeOf(a), pb = placeOf(b);
+            return pa != pb ? pa < pb : NaturalLess(categories[a], categories[b]);
+        });
+    } else if (wanted.kind == CategoryOrder::Kind::Natural) {
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return NaturalLess(categories[a], categories[b]); });
+    } // Data: the order of first appearance, as collected
     std::vector<std::size_t> rank(order.size());
     std::vector<std::string> sorted;
     sorted.reserve(order.size());
@@ -233,7 +276,7 @@ MarkColors EncodeColors(ColorInputs const &in) {
     return out;
 }
 
-Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes) {
+Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes, CategoryOrder const &order) {
     constexpr int s_sizeLegendTicks = 4;
     Legend legend;
     legend.title = field.name;
@@ -242,7 +285,7 @@ Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes) {
     legend.kind = Legend::Kind::Sizes;
     if (field.type == ColumnType::Text) {
         std::vector<std::size_t> categoryOfRow;
-        legend.labels = FindCategories(field, categoryOfRow);
+        legend.labels = FindCategories(field, categoryOfRow, order);
         legend.sizes.assign(legend.labels.size(), -1);
         for (std::size_t row = 0; row < categoryOfRow.size() && row < sizes.size(); ++row) {
             if (legend.sizes[categoryOfRow[row]] < 0)
@@ -323,7 +366,7 @@ std::vector<double> EncodeSizes(SizeInputs const &in) {
         if (!categorical)
             FailKind(*in.rule, field, "a size or a categorical size encoding");
         std::vector<std::size_t> categoryOfRow;
-        std::vector<float> keyAreas(FindCategories(field, categoryOfRow).size());
+        std::vector<float> keyAreas(FindCategories(field, categoryOfRow, in.order).size());
         scales::CategoricalAreas(*categorical, keyAreas);
         scales::GatherByCode<float>(keyAreas, Codes(categoryOfRow), areas);
     } else {

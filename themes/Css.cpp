@@ -50,7 +50,7 @@ std::string CssValue(ThemeValue const &value, P property) {
     if (auto const *number = std::get_if<double>(&value))
         return NumberText(*number) + (IsLength(property) && *number != 0 ? "px" : "");
     std::string const &text = std::get<std::string>(value);
-    if (property == P::Text)
+    if (property == P::Text || property == P::CategoryOrder)
         return CssString(text);
     if (property == P::FontFamily) {
         // A font list is written as CSS writes it; anything that could end

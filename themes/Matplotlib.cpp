@@ -327,6 +327,7 @@ private:
         m_writer.Reason(Part::Marks, P::ColumnWidth, "bar widths belong to each plot");
         m_writer.Reason(Part::Marks, P::MissingValues,
                         "matplotlib breaks lines at NaN; joining over gaps is the data's, not a style's");
+        m_writer.Reason(Part::Marks, P::CategoryOrder, "the order of categories belongs to each plot's data");
     }
 
     ExportWriter &m_writer;

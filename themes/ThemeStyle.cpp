@@ -168,6 +168,8 @@ public:
             m_style.columnWidth = std::max(0.0f, rule->GetFloat());
         if (Format const *rule = AskFormat(Part::Marks, marks, P::MissingValues))
             m_style.missingValues = rule->GetString().ToUtf8();
+        if (Format const *rule = AskFormat(Part::Marks, marks, P::CategoryOrder))
+            m_style.categoryOrder = rule->GetString().ToUtf8();
         if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkOpacity))
             m_style.markOpacity = std::clamp(static_cast<double>(rule->GetFloat()), 0.0, 1.0);
         if (Format const *rule = AskFormat(Part::Marks, marks, P::MarkStrokeColor))
@@ -422,6 +424,10 @@ std::optional<ThemeValue> ValueOf(ThemeStyle const &style, Part part, chart::Cha
         case P::MissingValues:
             if (style.missingValues)
                 return *style.missingValues;
+            break;
+        case P::CategoryOrder:
+            if (style.categoryOrder)
+                return *style.categoryOrder;
             break;
         case P::MarkOpacity:
             if (style.markOpacity)

@@ -61,6 +61,8 @@ struct ThemeStyle {
     std::optional<double> columnWidth;
     // The missing-values word when a rule gives one.
     std::optional<std::string> missingValues;
+    // The category-order text when a rule for any field gives one.
+    std::optional<std::string> categoryOrder;
     // The marks' opacity when a rule fixes it (else the chart adapts it to
     // the number of points, and a theme keeps opacity 1: few points); the
     // outline of points and bars.

@@ -240,6 +240,7 @@ private:
         m_writer.Reason(Part::Marks, P::ColumnWidth, "bar widths per category belong to each chart");
         m_writer.Reason(Part::Marks, P::MissingValues,
                         "what a line does at a missing value is the data's filter in Vega-Lite, not a config key");
+        m_writer.Reason(Part::Marks, P::CategoryOrder, "a field's sort order belongs to each chart's encoding");
     }
 
     ExportWriter &m_writer;

@@ -376,5 +376,39 @@ TEST_F(ChartAxesTest, AnUnknownMissingValuesWordIsRefusedWhereItStands) {
     }
 }
 
+// The sheet's category-order orders a field's bands and legend alike.
+TEST_F(ChartAxesTest, CategoryOrderComesFromTheSheet) {
+    char const *const csv = "kind,v\nb10,1\na,2\nC,3\nb2,4\nb10,5\n";
+    struct Case {
+        char const *name;
+        char const *rule; // null: the default sheet alone
+        std::vector<std::string> order;
+    };
+    Case const cases[] = {
+        {"natural by default", nullptr, {"a", "b2", "b10", "C"}},
+        {"natural", R"({"element": "mark", "property": "category-order", "text": "natural"})", {"a", "b2", "b10", "C"}},
+        {"first appearance", R"({"element": "mark", "property": "category-order", "text": "data"})",
+         {"b10", "a", "C", "b2"}},
+        {"a list for the field, the rest after it",
+         R"({"element": "mark", "fields": ["[kind]"], "fieldType": 1, "property": "category-order",
+             "text": " C , b2,missing"})",
+         {"C", "b2", "a", "b10"}},
+        {"one category listed", R"({"element": "mark", "property": "category-order", "text": "b10,"})",
+         {"b10", "a", "b2", "C"}},
+    };
+    for (Case const &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const sheet = c.rule ? std::string(R"({"format": "lumstylemodel/style-sheet", "version": 1,
+            "properties": {"category-order": 143},
+            "layers": [{"name": "order", "level": 0, "rules": [)") + c.rule + "]}]}"
+                                         : std::string();
+        ChartRequest request = Request(MarkKind::Bar, "kind", "v");
+        request.color = "kind";
+        Draw(csv, request, c.rule ? &sheet : nullptr);
+        EXPECT_EQ(Texts("//g[@class='axis x']/text[@class='tick-label']"), c.order);
+        EXPECT_EQ(Texts("//text[@class='legend-entry']"), c.order);
+    }
+}
+
 } // namespace
 } // namespace lumstylemodel::chart

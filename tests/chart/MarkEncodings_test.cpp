@@ -27,7 +27,7 @@ protected:
         return *m_table.Find(field);
     }
     ColorInputs Colors(Attribute const *rule, Column const *field) {
-        return {rule, nullptr, field, &m_lookup, StyleTheme1, m_table.rowCount};
+        return {rule, nullptr, field, &m_lookup, StyleTheme1, m_table.rowCount, {}};
     }
 
     DataTable m_table;
@@ -130,7 +130,7 @@ TEST_F(MarkEncodingsTest, RulesOfTheWrongKindAreRefused) {
                                    "colour or an interpolated colour encoding");
     }
     auto sizes = MakeRefCnt<CategoricalSizeEncoding>(s_marks, s_size, std::pair<int, int>(4, 1));
-    EXPECT_THROW(EncodeSizes({sizes.get(), nullptr, &n, 10, 1}), MarkEncodingError);
+    EXPECT_THROW(EncodeSizes({sizes.get(), nullptr, &n, 10, 1, {}}), MarkEncodingError);
 }
 
 TEST_F(MarkEncodingsTest, SizesSpanRatioTimesBaseToBase) {
@@ -145,17 +145,17 @@ TEST_F(MarkEncodingsTest, SizesSpanRatioTimesBaseToBase) {
         for (std::size_t i = 0; i < actual.size(); ++i)
             EXPECT_NEAR(actual[i], expected[i], 1e-3) << i;
     };
-    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), {20, 60, 100});
+    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3, {}}), {20, 60, 100});
     quantitative->SetReversed(true);
-    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), {100, 60, 20});
+    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3, {}}), {100, 60, 20});
     quantitative->SetReversed(false);
     quantitative->SetFixedMax(DataValue::MakeInt(20));
-    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3}), {20, 40, 60});
+    near(EncodeSizes({quantitative.get(), base.get(), &n, 40, 3, {}}), {20, 40, 60});
     auto categorical = MakeRefCnt<CategoricalSizeEncoding>(s_marks, s_size, std::pair<int, int>(4, 1));
     categorical->SetMinToMaxRatio(0.5);
-    near(EncodeSizes({categorical.get(), base.get(), m_table.Find("kind"), 40, 3}), {50, 75, 100});
-    EXPECT_EQ(EncodeSizes({nullptr, nullptr, nullptr, 40, 3}), (std::vector<double>{40, 40, 40}));
-    EXPECT_EQ(EncodeSizes({nullptr, base.get(), &n, 40, 3}), (std::vector<double>{100, 100, 100}));
+    near(EncodeSizes({categorical.get(), base.get(), m_table.Find("kind"), 40, 3, {}}), {50, 75, 100});
+    EXPECT_EQ(EncodeSizes({nullptr, nullptr, nullptr, 40, 3, {}}), (std::vector<double>{40, 40, 40}));
+    EXPECT_EQ(EncodeSizes({nullptr, base.get(), &n, 40, 3, {}}), (std::vector<double>{100, 100, 100}));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ std::string const s_properties = R"("properties": {
     "text-orientation": {"number": 124, "words": "orientation"}, "text": 125,
     "mark-color": 130, "mark-size": 131, "line-size": 146, "column-width": 132, "axis-ticks": 140,
     "mark-opacity": 133, "mark-stroke-color": 134, "mark-stroke-width": 135, "domain-padding": 141,
-    "missing-values": 142})";
+    "missing-values": 142, "category-order": 143})";
 
 std::string Sheet(std::string const &rules, std::string const &palettes = "") {
     return R"({"format": "lumstylemodel/style-sheet", "version": 1, )" + s_properties +
@@ -232,13 +232,17 @@ TEST_F(ThemeExportTest, DomainPaddingPerTarget) {
     EXPECT_TRUE(NotExportedWhats(css).empty());
 }
 
-// The lines' missing-values policy: CSS keeps it, the others say why not.
+// The lines' missing-values policy and the category order: CSS keeps them,
+// the others say why not.
 TEST_F(ThemeExportTest, MissingValuesPerTarget) {
-    std::string const sheet = Sheet(R"({"element": "mark", "property": "missing-values", "text": "skip"})");
-    EXPECT_THAT(NotExportedWhats(Export(sheet, ExportTarget::VegaLite)), testing::ElementsAre("marks missing-values"));
-    EXPECT_THAT(NotExportedWhats(Export(sheet, ExportTarget::Matplotlib)), testing::ElementsAre("marks missing-values"));
+    std::string const sheet = Sheet(R"({"element": "mark", "property": "missing-values", "text": "skip"},
+        {"element": "mark", "property": "category-order", "text": "data"})");
+    for (ExportTarget const target : {ExportTarget::VegaLite, ExportTarget::Matplotlib})
+        EXPECT_THAT(NotExportedWhats(Export(sheet, target)),
+                    testing::UnorderedElementsAre("marks missing-values", "marks category-order"));
     ThemeExport const css = Export(sheet, ExportTarget::Css);
     EXPECT_THAT(css.text, HasSubstr("--lum-marks-missing-values: skip;"));
+    EXPECT_THAT(css.text, HasSubstr("--lum-marks-category-order: \"data\";"));
     EXPECT_TRUE(NotExportedWhats(css).empty());
 }
 

@@ -82,8 +82,10 @@ enum class ChartProperty : std::uint8_t {
     DomainPadding,
     // What lines do at rows without an x or y.
     MissingValues,
+    // The order of a text field's categories.
+    CategoryOrder,
 };
-inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::MissingValues) + 1;
+inline constexpr std::size_t s_chartPropertyCount = static_cast<std::size_t>(ChartProperty::CategoryOrder) + 1;
 
 enum class PropertyKind : std::uint8_t {
     Color,

@@ -11,6 +11,7 @@
 
 #include <lumstylemodel/chart/Export.h>
 
+#include <lumstylemodel/chart/MarkEncodings.h>
 #include <lumstylemodel/chart/Scales.h>
 
 #include <lumstylemodel/AxisSpaceEncoding.h>
@@ -66,6 +67,8 @@ struct LUMSTYLEMODEL_CHART_API AxisStyle {
     // empty text hides the title.
     std::optional<std::string> titleText;
     AxisTicks ticks;
+    // The order of a text field's bands.
+    CategoryOrder categoryOrder;
     // Pixels between the pane's inner edge and the domain's ends, on top of
     // the reach of the marks (a point's radius, half a line's width), so
     // that no mark is clipped at the edge. Number and date axes only.

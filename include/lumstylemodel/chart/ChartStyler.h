@@ -83,6 +83,9 @@ struct LUMSTYLEMODEL_CHART_API MarkRules {
     RefCntPtr<Attribute const> size;      // with the size field
     RefCntPtr<Attribute const> baseSize;  // without fields: mark-size, or line-size for lines
     RefCntPtr<Attribute const> width;     // bars: with the x field
+    // The category order of a text colour or size field (category-order).
+    CategoryOrder colorOrder;
+    CategoryOrder sizeOrder;
 };
 
 struct LUMSTYLEMODEL_CHART_API StyleQueryRecord {
@@ -130,6 +133,8 @@ private:
     std::optional<std::string> ReadTextContent(std::string const &part, StyleContext const &query);
     void ReadMarkLook(MarkKind mark, MarkStyle &look);
     void ReadAxis(std::string const &name, Column const &column, PaneAxis paneAxis, AxisStyle &axis);
+    // The sheet's category-order for a text field (natural for others).
+    CategoryOrder ReadCategoryOrder(Column const *field);
 
     PropertyBinding m_binding;
     StyleResolver m_resolver;

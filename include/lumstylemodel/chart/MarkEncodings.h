@@ -77,6 +77,21 @@ struct LUMSTYLEMODEL_CHART_API MarkColors {
     Legend legend;
 };
 
+// The order of a text field's categories (the sheet's category-order):
+// natural (NaturalLess, the default), the order of first appearance in the
+// data, or a given list, whose categories come first in its order and the
+// rest after them in natural order.
+struct LUMSTYLEMODEL_CHART_API CategoryOrder {
+    enum class Kind { Natural, Data, Given };
+    Kind kind = Kind::Natural;
+    std::vector<std::string> given;
+};
+inline constexpr std::string_view s_orderNatural = "natural";
+inline constexpr std::string_view s_orderData = "data";
+// "natural", "data", or the categories separated by commas (blanks around
+// each are dropped; a single category is written with a trailing comma).
+LUMSTYLEMODEL_CHART_API CategoryOrder ParseCategoryOrder(std::string_view text);
+
 struct LUMSTYLEMODEL_CHART_API ColorInputs {
     Attribute const *rule = nullptr;     // the winner for the marks with the colour field
     Attribute const *baseRule = nullptr; // the winner for the marks without it
@@ -84,6 +99,7 @@ struct LUMSTYLEMODEL_CHART_API ColorInputs {
     ColorPaletteLookup const *lookup = nullptr;
     StyleTheme theme = StyleTheme1;
     std::size_t rowCount = 0;
+    CategoryOrder order; // of a text field's categories
 };
 LUMSTYLEMODEL_CHART_API MarkColors EncodeColors(ColorInputs const &inputs);
 
@@ -93,6 +109,7 @@ struct LUMSTYLEMODEL_CHART_API SizeInputs {
     Column const *field = nullptr;
     double fallback = 0; // the base size when no Format gives one
     std::size_t rowCount = 0;
+    CategoryOrder order; // of a text field's categories
 };
 // One size per row (every row the base size without a field).
 LUMSTYLEMODEL_CHART_API std::vector<double> EncodeSizes(SizeInputs const &inputs);
@@ -101,13 +118,15 @@ LUMSTYLEMODEL_CHART_API std::vector<double> EncodeSizes(SizeInputs const &inputs
 // across its extent with the areas the rows have there (interpolated between
 // rows); for a text field, each category with its area. No legend when every
 // row has the same size.
-LUMSTYLEMODEL_CHART_API Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes);
+LUMSTYLEMODEL_CHART_API Legend MakeSizeLegend(Column const &field, std::vector<double> const &sizes,
+                                              CategoryOrder const &order = {});
 
 // The categories of a text column in natural order (NaturalLess), never in
 // the order of the rows, so that the same data in any row order gets the
 // same colours, bands and legend; and the index of each row's category
 // (blank fields are a category of their own, first).
-LUMSTYLEMODEL_CHART_API std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow);
+LUMSTYLEMODEL_CHART_API std::vector<std::string> FindCategories(Column const &column, std::vector<std::size_t> &categoryOfRow,
+                                                                CategoryOrder const &order = {});
 
 // The collation of categories: ASCII letters compared without case, runs of
 // digits by their value ("Item 2" before "Item 10", "007" with "7"), other
