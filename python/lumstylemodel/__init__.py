@@ -245,8 +245,8 @@ def to_vega_lite_config(sheet, theme=DEFAULT_THEME):
     with a warning, never dropped in silence."""
     import json
 
-    text, _, not_exported = _core._export_theme(sheet, "vega-lite", theme)
-    _warn_not_exported(not_exported, "Vega-Lite")
+    text, _, not_exported, notes = _core._export_theme(sheet, "vega-lite", theme)
+    _warn_not_exported(not_exported, notes, "Vega-Lite")
     return json.loads(text)
 
 
@@ -261,10 +261,12 @@ def register_altair_theme(sheet, name="lumstylemodel", theme=DEFAULT_THEME, enab
     return name
 
 
-def _warn_not_exported(not_exported, target):
-    if not_exported:
-        import warnings
+def _warn_not_exported(not_exported, notes, target):
+    import warnings
 
+    for note in notes:
+        warnings.warn(note, stacklevel=3)
+    if not_exported:
         lines = "; ".join(f"{what}: {reason}" for what, reason in not_exported)
         warnings.warn(f"not exported to {target}: {lines}", stacklevel=3)
 
@@ -281,8 +283,8 @@ class use_matplotlib_style:
     """
 
     def __init__(self, sheet, theme=DEFAULT_THEME):
-        self._style, self._colormaps, not_exported = _core._export_theme(sheet, "matplotlib", theme)
-        _warn_not_exported(not_exported, "matplotlib")
+        self._style, self._colormaps, not_exported, notes = _core._export_theme(sheet, "matplotlib", theme)
+        _warn_not_exported(not_exported, notes, "matplotlib")
         self._context = None
 
     def __enter__(self):

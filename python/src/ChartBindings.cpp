@@ -83,23 +83,26 @@ py::tuple DrawChart(ChartArguments const &arguments, PySheet *sheet) {
     return py::make_tuple(output, notes);
 }
 
-// (the exported text, the matplotlib colormaps as Python, [(what, reason)] not exported)
+// (the exported text, the matplotlib colormaps as Python, [(what, reason)] not
+// exported, the notes on how the sheet was read). The sheet is read as
+// `lumstyle export` reads its file: over the chart's default sheet, so both
+// export what the chart draws.
 py::tuple ExportTheme(PySheet &sheet, std::string const &target, int theme) {
     std::optional<themes::ExportTarget> const exportTarget = themes::ExportTargetFromWord(target);
     if (!exportTarget)
         throw py::value_error("unknown export target '" + target + "'; expected vega-lite, matplotlib or css");
-    std::unique_ptr<ColorPaletteLookup> const lookup =
-        CopyOfLookup(sheet.GetDocumentPalettes(), sheet.GetDocumentName());
-    themes::ThemeSource source;
-    source.sheet = &sheet.Get();
-    source.binding = themes::BindChartProperties(sheet.GetProperties());
-    source.palettes = lookup.get();
-    source.theme = ReadTheme(theme);
-    themes::ThemeExport const exported = themes::ExportTheme(source, *exportTarget);
+    StyleTheme const styleTheme = ReadTheme(theme);
+    std::string const documentName = sheet.GetDocumentName();
+    std::string const document = sheet.ToJson();
+    std::unique_ptr<ColorPaletteLookup> const lookup = CopyOfLookup({}, documentName);
+    themes::ThemeSheet const loaded = themes::LoadThemeSheet(&document, documentName, lookup.get());
+    themes::ThemeExport const exported =
+        themes::ExportTheme(themes::MakeThemeSource(loaded, *lookup, styleTheme), *exportTarget);
     py::list notExported;
     for (themes::NotExported const &rest : exported.notExported)
         notExported.append(py::make_tuple(rest.what, rest.reason));
-    return py::make_tuple(exported.text, themes::WriteMatplotlibColormaps(exported.palettes), notExported);
+    return py::make_tuple(exported.text, themes::WriteMatplotlibColormaps(exported.palettes), notExported,
+                          loaded.notes);
 }
 
 } // namespace

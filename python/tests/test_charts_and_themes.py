@@ -82,6 +82,16 @@ def test_vega_lite_config_equals_the_export(light_sheet, lumstyle):
     assert config == json.loads(run.stdout)
 
 
+@pytest.mark.parametrize("target", ["vega-lite", "matplotlib", "css"])
+def test_exports_of_a_sheet_over_the_defaults_equal_the_tool(target, lumstyle):
+    # The dark sheet leaves most parts to the chart's default sheet: the
+    # package must export them as the tool does, not the chart's bare look.
+    dark = CHARTS / "dark.styles.json"
+    run = subprocess.run([lumstyle, "export", str(dark), "--to", target], check=True, capture_output=True, text=True)
+    text, _, _, _ = lsm._core._export_theme(lsm.StyleSheet.load(dark), target, lsm.DEFAULT_THEME)
+    assert text == run.stdout
+
+
 def test_altair_theme(light_sheet):
     alt = pytest.importorskip("altair", reason="Altair is not installed (Debian python3-altair)")
     previous = alt.themes.active
