@@ -59,7 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
     if (again.header != table.header || again.columns != table.columns)
         std::abort();
 
-    DataTable const typed = MakeDataTable(CsvTable(table), "fuzz.csv");
+    // A column of mostly dates with fields that are not is refused, with
+    // its place, as the reader's errors are.
+    DataTable typed;
+    try {
+        typed = MakeDataTable(CsvTable(table), "fuzz.csv");
+    } catch (CsvError const &error) {
+        if (error.GetRow() < 2 || error.GetColumn() == 0 || error.GetColumn() > table.header.size())
+            std::abort();
+        return 0;
+    }
     for (Column const &column : typed.columns) {
         if (column.texts.size() != typed.rowCount)
             std::abort();
