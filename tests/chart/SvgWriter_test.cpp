@@ -48,6 +48,8 @@ TEST(SvgWriter, EscapesAndReplacesWhatXmlCannotHold) {
         {"tab\tline\ncr\r", "tab\tline\ncr\r"},
         {std::string("nul\0bell\x07", 9), "nul\xEF\xBF\xBD" "bell\xEF\xBF\xBD"},
         {"cut \xC3", "cut \xEF\xBF\xBD"}, // not UTF-8: the SVG stays well-formed
+        // Noncharacters XML 1.0 forbids, as a CSV category may hold them.
+        {"x\xEF\xBF\xBEy\xEF\xBF\xBF", "x\xEF\xBF\xBDy\xEF\xBF\xBD"},
         {"Z\xC3\xBCrich", "Z\xC3\xBCrich"},
         {"&amp;", "&amp;amp;"},
     };
