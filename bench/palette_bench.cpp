@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/math/tools/color_maps.hpp>
 
+#include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
@@ -86,6 +87,29 @@ void BM_FindClosestPair(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FindClosestPair)->Arg(1000)->Arg(8000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The sweep's worst case: distinct colours of nearly one lightness, where the
+// lightness bound rules out few pairs (the time grows with the square of N).
+void BM_FindClosestPairOfOneLightness(benchmark::State &state) {
+    constexpr double lightness = 55;
+    constexpr double halfBand = 0.5;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> channel(0, 255);
+    std::vector<ColorObject> colors;
+    std::vector<bool> taken(1 << 24);
+    while (static_cast<std::int64_t>(colors.size()) < state.range(0)) {
+        ColorObject const color(channel(random), channel(random), channel(random));
+        std::size_t const rgb = std::size_t{color.Red()} << 16 | std::size_t{color.Green()} << 8 | color.Blue();
+        if (taken[rgb] || std::abs(lumstylemodel::ToLab(color).L - lightness) > halfBand)
+            continue;
+        taken[rgb] = true;
+        colors.push_back(color);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lumstylemodel::FindClosestPair(colors));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FindClosestPairOfOneLightness)->Arg(2000)->Arg(8000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_GetColorNormalized(benchmark::State &state) {
     LumoraColorPalette const &ramp = Ramp23();
