@@ -1,5 +1,5 @@
 // A point chart of a CSV file drawn by Vega-Lite to SVG, as a whole process:
-// reading the file, compiling the specification, laying out and writing.
+// reading the file, compiling the Vega-Lite chart to Vega, laying out and writing.
 // Usage: node vega_chart.mjs data.csv out.svg
 // The same chart as `lumstyle chart --x x --y y --color group --size weight`.
 import { readFileSync, writeFileSync } from "node:fs";
