@@ -25,6 +25,10 @@ using lumstylemodel::ColorVisionDeficiency;
 constexpr int s_cardWidth = 620;
 constexpr int s_labelWidth = 96;  // row labels left of the strips
 constexpr int s_figureWidth = 70; // closest-pair figures right of the strips
+// The closest-pair search is quadratic when every colour has about the same
+// lightness (20,000 such colours take seconds); past this many colours a
+// categorical palette's card says its pairs were not checked.
+constexpr std::size_t s_closestPairColourLimit = 10'000;
 constexpr int s_stripX = s_labelWidth;
 constexpr int s_stripWidth = s_cardWidth - s_labelWidth - s_figureWidth;
 constexpr int s_badgeY = 42;
@@ -91,6 +95,7 @@ struct PaletteView {
     std::vector<VisionRow> rows; // normal vision, then the three deficiencies
     bool categorical = false;
     int markedRow = -1; // the deficiency row whose closest pair is too close, for a categorical palette
+    bool pairsUnchecked = false; // a categorical palette over s_closestPairColourLimit colours
     std::vector<std::string> themeRoles;
     std::vector<std::string> chosenRoles;
     int multiOrdinalPosition = -1;
@@ -114,14 +119,20 @@ PaletteView MakeView(LumoraColorPalette const &palette) {
     view.id = PaletteId(palette);
     view.categorical = palette.GetType() == ColorPaletteTypeRegular;
     std::vector<ColorObject> const &colors = palette.GetColors();
-    view.rows.push_back({"Normal vision", "normal vision", colors, lumstylemodel::FindClosestPair(colors)});
+    // Only a categorical palette's card shows its closest pairs.
+    bool const checkPairs = view.categorical && colors.size() <= s_closestPairColourLimit;
+    view.pairsUnchecked = view.categorical && !checkPairs;
+    auto const closestPair = [checkPairs](std::vector<ColorObject> const &rowColors) {
+        return checkPairs ? lumstylemodel::FindClosestPair(rowColors) : ClosestPair{};
+    };
+    view.rows.push_back({"Normal vision", "normal vision", colors, closestPair(colors)});
     for (ColorVisionDeficiency deficiency : lumstylemodel::AllColorVisionDeficiencies) {
         std::string lowerLabel = DeficiencyLabel(deficiency);
         lowerLabel[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowerLabel[0])));
         VisionRow row{DeficiencyLabel(deficiency), lowerLabel, {}, {}};
         for (ColorObject const &color : colors)
             row.colors.push_back(lumstylemodel::SimulateColorVision(color, deficiency));
-        row.closest = lumstylemodel::FindClosestPair(row.colors);
+        row.closest = closestPair(row.colors);
         view.rows.push_back(std::move(row));
     }
     if (view.categorical) {
@@ -208,6 +219,10 @@ std::string Card(PaletteView const &view, StyleTheme theme) {
         std::string const text = "\u26A0 colours " + std::to_string(row.closest.first) + " and " +
                                  std::to_string(row.closest.second) + " differ by \u0394E " +
                                  Number(row.closest.deltaE) + " with " + row.lowerLabel;
+        svg << Badge(text, "warning", s_cardWidth - BadgeWidth(text), s_badgeY);
+    }
+    if (view.pairsUnchecked) {
+        std::string const text = "closest pair not checked: over " + std::to_string(s_closestPairColourLimit) + " colours";
         svg << Badge(text, "warning", s_cardWidth - BadgeWidth(text), s_badgeY);
     }
 

@@ -2,6 +2,7 @@
 #include "RunTool.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,25 @@ TEST(GalleryCommandTest, CustomIdentifiersGetUniqueAnchorsAndWellFormedText) {
     EXPECT_EQ(page.find("\xEF\xBF\xBF"), std::string::npos) << "U+FFFF";
     EXPECT_EQ(page.find('\x01'), std::string::npos);
     EXPECT_NE(page.find("x\xEF\xBF\xBDy\xEF\xBF\xBD&lt;&amp;&gt;\xEF\xBF\xBD"), std::string::npos);
+}
+
+// The closest-pair search has a quadratic worst case, so a categorical
+// palette past its limit is drawn with a note instead of its pairs.
+TEST(GalleryCommandTest, SaysWhenAPalettesPairsAreNotChecked) {
+    ScratchFolder folder;
+    std::string const palettes = folder.File("huge.palettes.json");
+    std::string document = R"({"format": "lumstylemodel/palettes", "version": 1, "palettes": [{"id": "huge", "colors": [)";
+    constexpr int colours = 10'001;
+    for (int i = 0; i < colours; ++i) {
+        char color[16];
+        std::snprintf(color, sizeof color, "%s\"#%02X%02X80\"", i == 0 ? "" : ",", i % 256, i / 256);
+        document += color;
+    }
+    document += "]}]}";
+    WriteFile(palettes, document);
+    RunResult const result = RunTool({"gallery", "--palettes", palettes, "--out", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("closest pair not checked: over 10000 colours"), std::string::npos);
 }
 
 } // namespace
