@@ -134,6 +134,11 @@ test('hovering a mark names the rule the resolver names', async () => {
   assert.equal(loser, 'loses at level');
   // Clicking the rule selects it in the sheet text.
   await page.click('.query[data-property="mark-color"] .rule.winner');
+  // The page asks the server where the rule is before selecting it.
+  await page.waitForFunction(() => {
+    const editor = document.getElementById('sheet-text');
+    return editor.selectionEnd > editor.selectionStart;
+  });
   const selected = await page.$eval('#sheet-text', (editor) => editor.value.slice(editor.selectionStart, editor.selectionEnd));
   assert.equal(selected, '{"element": "mark", "property": "mark-color", "color": "#E15759"}');
   await page.close();
