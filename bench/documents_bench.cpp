@@ -7,9 +7,9 @@
 //   cmake --preset release && cmake --build build/release --target documents_bench
 //   build/release/bench/documents_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   build/release/bench/documents_bench --write_document=sheet.json   (the text, for the peers)
+#include <lumstylemodel/lumstylemodel.h>
 #include <lumstylemodel/StyleSheet.h>
 #include <lumstylemodel/io/StyleDocuments.h>
-#include <lumstylemodel/lumstylemodel.h>
 
 #include "ChartStyleSheet.h"
 

@@ -1,7 +1,7 @@
 // What the writers put in the text: escapes, UTF-8, layout; and the one value
 // they cannot write.
-#include <lumstylemodel/io/StyleDocuments.h>
 #include <lumstylemodel/lumstylemodel.h>
+#include <lumstylemodel/io/StyleDocuments.h>
 
 #include "support/StyleDocumentErrors.h"
 

@@ -1,6 +1,6 @@
+#include <lumstylemodel/lumstylemodel.h>
 #include <lumstylemodel/io/RuleIdentity.h>
 #include <lumstylemodel/io/StyleDocuments.h>
-#include <lumstylemodel/lumstylemodel.h>
 
 #include "bench/ChartStyleSheet.h"
 #include "support/RandomStyleRules.h"
@@ -323,8 +323,7 @@ TEST(LoadStyleSheetTest, TheWinningRuleOfAQueryIsFoundInTheDocument) {
 
 TEST(LoadStyleSheetTest, AppendingKeepsTheSheetsLayersAndNumbersTheNewOnesAfterThem) {
     RefCntPtr<StyleSheet> const sheet = MakeRefCnt<StyleSheet>();
-    sheet->AddRule(sheet->AddLayer(u"mine", 5),
-                   MakeRefCnt<TextEncoding>(StyleContext(StyleElementMark), StyleAttribute(1)));
+    sheet->AddRule(sheet->AddLayer(u"mine", 5), MakeRefCnt<TextEncoding>(StyleContext(StyleElementMark), StyleAttribute(1)));
     std::string const text = testdocs::SheetWithRules(R"({"element": "pane", "property": "color", "int": 1})");
     StyleSheetLoadReport const report =
         LoadStyleSheet(*sheet, text, "more.json", {.mode = StyleSheetLoadOptions::Mode::Append});
@@ -408,9 +407,8 @@ TEST(StyleSheetDocumentTest, ReportsAnUnknownKeyAtTheKey) {
 
 TEST(StyleSheetDocumentTest, LayersNeedANameALevelAndRules) {
     auto const error = CaptureDocumentError([] {
-        ReadStyleSheetDocument(
-            R"({"format": "lumstylemodel/style-sheet", "version": 1, "layers": [{"name": "a", "rules": []}]})",
-            "l.json");
+        ReadStyleSheetDocument(R"({"format": "lumstylemodel/style-sheet", "version": 1, "layers": [{"name": "a", "rules": []}]})",
+                               "l.json");
     });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->GetKind(), Kind::MissingField);
@@ -451,9 +449,8 @@ TEST(PropertyVocabularyTest, DocumentsDeclareEachNameAndNumberOnce) {
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.properties);
-        std::string const text =
-            std::string(R"({"format": "lumstylemodel/style-sheet", "version": 1, "properties": )") + c.properties +
-            R"(, "layers": []})";
+        std::string const text = std::string(R"({"format": "lumstylemodel/style-sheet", "version": 1, "properties": )") +
+                                 c.properties + R"(, "layers": []})";
         auto const error = CaptureDocumentError([&] { ReadStyleSheetDocument(text, "p.json"); });
         ASSERT_TRUE(error);
         EXPECT_EQ(error->GetKind(), c.kind);
