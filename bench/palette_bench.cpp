@@ -10,7 +10,10 @@
 #include <boost/math/tools/color_maps.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,6 +76,36 @@ void BM_GetPaletteLinearWalk(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_GetPaletteLinearWalk);
+
+// Adding N custom palettes to a fresh lookup (a palettes document of N
+// palettes): each addition checks that its identifier is free, one hash probe
+// each, so the time per palette stays flat as N grows. The palettes are made
+// outside the timing.
+void BM_AddCustomPalettes(benchmark::State &state) {
+    auto const count = static_cast<std::size_t>(state.range(0));
+    std::vector<TString> ids;
+    for (std::size_t i = 0; i < count; ++i)
+        ids.push_back(TString::FromUtf8("custom-" + std::to_string(i)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<LumoraColorPalette>> palettes;
+        for (TString const &id : ids) {
+            palettes.push_back(std::make_unique<LumoraColorPalette>(ColorPaletteID(id), ColorPaletteTypeRegular,
+                                                                    CoreData::StringIdNone, 0));
+            palettes.back()->SetColors({ColorObject(1, 2, 3), ColorObject(4, 5, 6)});
+        }
+        auto lookup = std::make_unique<ColorPaletteLookup>(nullptr);
+        state.ResumeTiming();
+        for (auto &palette : palettes)
+            lookup->AddCustomColorPalette(std::move(palette));
+        benchmark::DoNotOptimize(lookup.get());
+        state.PauseTiming();
+        lookup.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_AddCustomPalettes)->Arg(1000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // The gallery's closest pair of a custom palette of N random colours (N up
 // to 100,000: a 1.1 MB palettes file). Comparing every pair took 61 s at 8,000.

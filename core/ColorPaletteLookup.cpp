@@ -15,6 +15,8 @@
 namespace {
 
 char const *const s_sourceUnit = "main/core/ColorPaletteLookup";
+// The room for custom palettes made when the first one is added.
+constexpr std::size_t s_firstCustomRoom = 8;
 
 // The built-in list with an index by identifier, so that GetPalette is one
 // hash probe instead of a walk over every identifier. The index points into
@@ -144,6 +146,7 @@ ColorPaletteLookup::ColorPaletteLookup(std::unique_ptr<IColorPalettePreferencePr
 }
 
 ColorPaletteLookup::~ColorPaletteLookup() {
+    m_customById.clear();
     m_customPalettes.clear();
     m_preferenceProvider.reset();
 }
@@ -163,13 +166,22 @@ void ColorPaletteLookup::AddCustomColorPalette(std::unique_ptr<LumoraColorPalett
     // nothing, so that the theme's default stays in force.
     if (!palette || palette->GetPaletteId().AsString().IsEmpty() || GetPalette(palette->GetPaletteId(), 0) != nullptr)
         return;
-    // Flagged once stored: a failed push_back leaves the caller's palette as it was.
+    // Whatever may throw comes first (the room in the list, then the index
+    // entry); the push_back into reserved room and the flag cannot fail, so a
+    // failure leaves the lookup and the caller's palette as they were.
+    // The room grows by doubling (reserving one more each time would copy the
+    // whole list on every addition).
+    if (m_customPalettes.size() == m_customPalettes.capacity())
+        m_customPalettes.reserve(std::max<std::size_t>(s_firstCustomRoom, 2 * m_customPalettes.capacity()));
+    m_customById.emplace(palette->GetPaletteId().AsString(), palette.get());
     m_customPalettes.push_back(std::move(palette));
     LumoraColorPalette &stored = *m_customPalettes.back();
     stored.SetFlags(stored.GetFlags() | LumoraColorPalette::sm_flagCustom);
 }
 
 void ColorPaletteLookup::RemoveCustomPalette(ColorPaletteID const &id) {
+    if (m_customById.erase(id.AsString()) == 0)
+        return;
     std::erase_if(m_customPalettes, [&id](auto const &palette) { return palette->GetPaletteId() == id; });
 }
 
@@ -183,9 +195,8 @@ LumoraColorPalette const *ColorPaletteLookup::GetPalette(ColorPaletteID const &i
     auto const &builtIn = GetBuiltInPalettes().byId;
     if (auto const found = builtIn.find(id.AsString()); found != builtIn.end())
         return matches(*found->second) ? found->second : nullptr;
-    for (auto const &palette : m_customPalettes)
-        if (palette->GetPaletteId() == id)
-            return matches(*palette) ? palette.get() : nullptr;
+    if (auto const found = m_customById.find(id.AsString()); found != m_customById.end())
+        return matches(*found->second) ? found->second : nullptr;
     return nullptr;
 }
 

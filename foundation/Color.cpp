@@ -1,5 +1,7 @@
 #include <lumstylemodel/foundation/Color.h>
 
+#include "foundation/HexDigits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,16 +10,6 @@ namespace {
 float Unit(float x) { return std::isnan(x) ? 0.f : std::clamp(x, 0.f, 1.f); }
 
 int Channel(float unit) { return static_cast<int>(std::lround(unit * 255.f)); }
-
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -97,8 +89,8 @@ ColorObject ColorObjectParser::Parse(TString const &text) {
         return ColorObject();
     int channels[4] = {0, 0, 0, 255};
     for (int i = 0; i < (n - 1) / 2; ++i) {
-        int const high = HexDigit(text[1 + 2 * i]);
-        int const low = HexDigit(text[2 + 2 * i]);
+        int const high = lumstylemodel::detail::HexDigitValue(text[1 + 2 * i]);
+        int const low = lumstylemodel::detail::HexDigitValue(text[2 + 2 * i]);
         if (high < 0 || low < 0)
             return ColorObject();
         channels[i] = high * 16 + low;

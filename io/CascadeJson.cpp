@@ -83,10 +83,9 @@ void WriteCandidate(JsonWriter &writer, StyleSheet const &sheet, PropertyVocabul
 } // namespace
 
 std::string WriteRuleJson(Attribute const &rule, PropertyVocabulary const &properties) {
-    std::string out;
-    JsonWriter writer(out);
+    JsonWriter writer;
     detail::WriteRule(writer, rule, properties);
-    return out;
+    return writer.Take();
 }
 
 RefCntPtr<Attribute> ReadRuleJson(std::string_view json, std::string_view documentName,
@@ -97,17 +96,15 @@ RefCntPtr<Attribute> ReadRuleJson(std::string_view json, std::string_view docume
 }
 
 std::string WriteQueryJson(StyleContext const &query, StyleAttribute property, PropertyVocabulary const &properties) {
-    std::string out;
-    JsonWriter writer(out);
+    JsonWriter writer;
     WriteQuery(writer, query, property, properties);
-    return out;
+    return writer.Take();
 }
 
 std::string WriteResolutionJson(StyleSheet const &sheet, PropertyVocabulary const &properties,
                                 StyleContext const &query, StyleAttribute property,
                                 StyleExplanation const &explanation) {
-    std::string out;
-    JsonWriter writer(out);
+    JsonWriter writer;
     writer.BeginObject(Layout::Expanded);
     writer.Key("query");
     WriteQuery(writer, query, property, properties);
@@ -123,14 +120,13 @@ std::string WriteResolutionJson(StyleSheet const &sheet, PropertyVocabulary cons
     }
     writer.EndObject();
     writer.Finish();
-    return out;
+    return writer.Take();
 }
 
 std::string WriteExplanationJson(StyleSheet const &sheet, PropertyVocabulary const &properties,
                                  StyleContext const &query, StyleAttribute property,
                                  StyleExplanation const &explanation) {
-    std::string out;
-    JsonWriter writer(out);
+    JsonWriter writer;
     writer.BeginObject(Layout::Expanded);
     writer.Key("query");
     WriteQuery(writer, query, property, properties);
@@ -155,7 +151,7 @@ std::string WriteExplanationJson(StyleSheet const &sheet, PropertyVocabulary con
     writer.EndArray();
     writer.EndObject();
     writer.Finish();
-    return out;
+    return writer.Take();
 }
 
 } // namespace lumstylemodel::io

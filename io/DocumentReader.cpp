@@ -1,5 +1,7 @@
 #include "io/DocumentReader.h"
 
+#include "foundation/HexDigits.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -26,16 +28,6 @@ std::string Describe(JsonTree const &tree, std::uint32_t index) {
 }
 
 bool IsIntegerText(std::string_view text) { return text.find_first_of(".eE") == std::string_view::npos; }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -166,8 +158,8 @@ ColorObject DocumentReader::ReadColor(std::uint32_t node) const {
     int channels[4] = {0, 0, 0, 255};
     bool good = (text.size() == 7 || text.size() == 9) && text[0] == '#';
     for (std::size_t i = 1; good && i < text.size(); i += 2) {
-        int const high = HexDigit(text[i]);
-        int const low = HexDigit(text[i + 1]);
+        int const high = lumstylemodel::detail::HexDigitValue(text[i]);
+        int const low = lumstylemodel::detail::HexDigitValue(text[i + 1]);
         good = high >= 0 && low >= 0;
         channels[i / 2] = high * 16 + low;
     }

@@ -9,6 +9,8 @@
 // control character) returns false and the precise reader starts again.
 #include "io/JsonTree.h"
 
+#include "foundation/HexDigits.h"
+
 #include <simdjson.h>
 
 #include <bit>
@@ -70,21 +72,11 @@ bool IsJsonNumber(std::string_view token, bool &integral) {
     return i == n;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Four hexadecimal digits at p, or -1.
 int ReadHex4(char const *p) {
     int code = 0;
     for (int i = 0; i < 4; ++i) {
-        int const digit = HexValue(p[i]);
+        int const digit = lumstylemodel::detail::HexDigitValue(p[i]);
         if (digit < 0)
             return -1;
         code = code * 16 + digit;

@@ -1,101 +1,256 @@
 #include "io/JsonWriter.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
 namespace lumstylemodel::io::detail {
 
-void JsonWriter::Key(std::string_view key) { m_pendingKey.assign(key); }
+namespace {
+
+// The bytes a JSON string cannot carry as they are: '"', '\\' and the
+// control characters.
+constexpr std::array<bool, 256> s_mustEscape = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[static_cast<std::size_t>(c)] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
+
+// Bytes of a word that a JSON string cannot carry as they are, found eight
+// (or four) at a time: a byte below 0x20 borrows in `word - 0x20...` (and has
+// its own top bit clear), a byte equal to '"' or '\\' is zero after the XOR
+// and borrows in `- 0x01...`. Each marked byte has its top bit set. A borrow
+// only marks bytes above a true match, so the lowest mark is exact.
+template <class Word>
+constexpr Word EscapeMarks(Word word) {
+    constexpr Word ones = static_cast<Word>(0x0101010101010101u);
+    constexpr Word tops = static_cast<Word>(0x8080808080808080u);
+    Word const quote = word ^ static_cast<Word>('"' * ones);
+    Word const backslash = word ^ static_cast<Word>('\\' * ones);
+    Word const control = (word - static_cast<Word>(0x20 * ones)) & ~word;
+    return (control | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & tops;
+}
+
+template <class Word>
+Word Load(char const *bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+template <class Word>
+void Store(char *bytes, Word word) {
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// The length of the text's first run of bytes that need no escape.
+std::size_t PlainLength(char const *text, std::size_t length) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        if (std::uint64_t const marks = EscapeMarks(Load<std::uint64_t>(text + i)))
+            return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    }
+    while (i < length && !s_mustEscape[static_cast<unsigned char>(text[i])])
+        ++i;
+    return i;
+}
+
+// Copies a text that needs no escape to `out`, a word at a time (the last
+// word overlapping the one before), and says true; false, with what is at
+// `out` unspecified, when a byte needs an escape. Needs room for the text.
+bool CopyPlain(char *out, char const *text, std::size_t length) {
+    if (length >= 8) {
+        std::uint64_t marks = 0;
+        std::size_t i = 0;
+        for (; i + 8 < length; i += 8) {
+            std::uint64_t const word = Load<std::uint64_t>(text + i);
+            marks |= EscapeMarks(word);
+            Store(out + i, word);
+        }
+        std::uint64_t const last = Load<std::uint64_t>(text + length - 8);
+        Store(out + length - 8, last);
+        return (marks | EscapeMarks(last)) == 0;
+    }
+    if (length >= 4) {
+        std::uint32_t const first = Load<std::uint32_t>(text);
+        std::uint32_t const last = Load<std::uint32_t>(text + length - 4);
+        Store(out, first);
+        Store(out + length - 4, last);
+        return (EscapeMarks(first) | EscapeMarks(last)) == 0;
+    }
+    bool plain = true;
+    for (std::size_t i = 0; i < length; ++i) {
+        plain &= !s_mustEscape[static_cast<unsigned char>(text[i])];
+        out[i] = text[i];
+    }
+    return plain;
+}
+
+// The same for UTF-16 that is plain ASCII: four characters to a 64-bit word,
+// each checked in its 16-bit lane (a character from 0x80 up has a bit in
+// 0xFF80; the rest as above) and packed to four bytes.
+std::uint64_t Utf16EscapeMarks(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0001000100010001u;
+    constexpr std::uint64_t tops = 0x8000800080008000u;
+    std::uint64_t const quote = word ^ ('"' * ones);
+    std::uint64_t const backslash = word ^ ('\\' * ones);
+    std::uint64_t const control = (word - 0x20 * ones) & ~word;
+    return (word & 0xFF80FF80FF80FF80u) |
+           ((control | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & tops);
+}
+
+std::uint32_t PackAscii(std::uint64_t word) {
+    // Bytes c0 0 c1 0 c2 0 c3 0 (little-endian lanes) to c0 c1 c2 c3.
+    std::uint64_t const pairs = word | (word >> 8);
+    return static_cast<std::uint32_t>((pairs & 0xFFFFu) | ((pairs >> 16) & 0xFFFF0000u));
+}
+
+bool CopyPlainUtf16(char *out, char16_t const *text, std::size_t length) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (length >= 4) {
+            std::uint64_t marks = 0;
+            std::size_t i = 0;
+            for (; i + 4 < length; i += 4) {
+                std::uint64_t word;
+                std::memcpy(&word, text + i, sizeof word);
+                marks |= Utf16EscapeMarks(word);
+                Store(out + i, PackAscii(word));
+            }
+            std::uint64_t last;
+            std::memcpy(&last, text + length - 4, sizeof last);
+            Store(out + length - 4, PackAscii(last));
+            return (marks | Utf16EscapeMarks(last)) == 0;
+        }
+    }
+    bool plain = true;
+    for (std::size_t i = 0; i < length; ++i) {
+        char16_t const c = text[i];
+        plain &= c < 0x80 && !s_mustEscape[c];
+        out[i] = static_cast<char>(c);
+    }
+    return plain;
+}
+
+// The line break and indent of levels below s_wordIndentLevels, copied as
+// one fixed-size block.
+constexpr std::size_t s_wordIndentBytes = JsonWriter::sm_slack;
+constexpr std::size_t s_wordIndentLevels = (s_wordIndentBytes - 1) / 2 + 1;
+constexpr std::array<char, s_wordIndentBytes> s_lineBreakAndIndent = [] {
+    std::array<char, s_wordIndentBytes> text{};
+    text[0] = '\n';
+    for (std::size_t i = 1; i < text.size(); ++i)
+        text[i] = ' ';
+    return text;
+}();
+
+// Room for any number's text: to_chars writes at most 20 characters for a
+// 64-bit integer, 24 for a double.
+constexpr std::size_t s_numberRoom = 32;
+
+// Levels of nesting set up at once (documents nest about eight deep).
+constexpr std::size_t s_initialFrames = 16;
+
+// The least room a writer sets aside, so that small texts grow rarely.
+constexpr std::size_t s_initialRoom = 256;
+
+} // namespace
+
+JsonWriter::JsonWriter(std::size_t expectedBytes, JsonLimits const &limits) : m_limits(limits) {
+    m_text.resize(std::max(expectedBytes, s_initialRoom));
+    m_cursor = m_text.data();
+    m_end = m_text.data() + m_text.size();
+    m_frames.resize(s_initialFrames);
+}
+
+void JsonWriter::Grow(std::size_t bytes) {
+    std::size_t const used = Size();
+    m_text.resize(std::max(2 * m_text.size(), used + bytes));
+    m_cursor = m_text.data() + used;
+    m_end = m_text.data() + m_text.size();
+}
+
+std::string JsonWriter::Take() {
+    m_text.resize(Size());
+    std::string text = std::move(m_text);
+    m_text.clear();
+    m_cursor = m_end = m_text.data();
+    return text;
+}
 
 void JsonWriter::Indent(std::size_t depth) {
-    m_out += '\n';
-    m_out.append(2 * depth, ' ');
-}
-
-void JsonWriter::CheckSize() const {
-    if (m_out.size() - m_start > m_limits.maxDocumentBytes)
-        FailLimit("the document would have more than " + std::to_string(m_limits.maxDocumentBytes) + " bytes");
-}
-
-void JsonWriter::BeforeValue() {
-    // Checked before each value, so at most one value's text lies beyond the
-    // limit when it is found.
-    CheckSize();
-    if (++m_values > m_limits.maxNodes)
-        FailLimit("the document would hold more than " + std::to_string(m_limits.maxNodes) + " values");
-    if (m_frames.empty())
+    if (depth < s_wordIndentLevels) {
+        // A fixed-size copy of the longest such indent, of which only the
+        // part for this depth counts (the rest lies in the slack).
+        std::memcpy(Room(s_wordIndentBytes), s_lineBreakAndIndent.data(), s_wordIndentBytes);
+        m_cursor += 1 + 2 * depth;
         return;
-    Frame &frame = m_frames.back();
-    if (frame.count >= m_limits.maxContainerSize)
-        FailLimit(std::string(frame.object ? "an object" : "an array") + " would hold more than " +
-                  std::to_string(m_limits.maxContainerSize) + " values");
-    if (frame.count != 0)
-        m_out += ',';
-    if (frame.layout == Layout::Expanded)
-        Indent(m_expandedDepth);
-    else if (frame.count != 0)
-        m_out += ' ';
-    ++frame.count;
-    if (frame.object) {
-        frame.key.swap(m_pendingKey);
-        m_out += '"';
-        AppendEscaped(frame.key);
-        m_out += "\": ";
-    } else {
-        frame.key.clear();
     }
+    char *const out = Room(1 + 2 * depth);
+    out[0] = '\n';
+    std::memset(out + 1, ' ', 2 * depth);
+    m_cursor += 1 + 2 * depth;
+}
+
+void JsonWriter::FailSize() const {
+    FailLimit("the document would have more than " + std::to_string(m_limits.maxDocumentBytes) + " bytes");
+}
+
+void JsonWriter::FailNodes() const {
+    FailLimit("the document would hold more than " + std::to_string(m_limits.maxNodes) + " values");
+}
+
+void JsonWriter::FailContainerSize(Frame const &frame) const {
+    FailLimit(std::string(frame.object ? "an object" : "an array") + " would hold more than " +
+              std::to_string(m_limits.maxContainerSize) + " values");
 }
 
 void JsonWriter::Begin(char bracket, bool object, Layout layout) {
     BeforeValue();
-    if (m_frames.size() >= m_limits.maxDepth)
+    if (m_depth >= m_limits.maxDepth)
         FailLimit("values would nest more than " + std::to_string(m_limits.maxDepth) + " levels deep");
-    if (!m_frames.empty() && m_frames.back().layout == Layout::Inline)
+    if (m_depth != 0 && m_frames[m_depth - 1].layout == Layout::Inline)
         layout = Layout::Inline;
-    m_out += bracket;
-    m_frames.push_back(Frame{object, layout, 0, std::string()});
+    *Room(1) = bracket;
+    ++m_cursor;
+    if (m_depth == m_frames.size())
+        m_frames.resize(2 * m_frames.size());
+    m_frames[m_depth++] = Frame{std::string_view(), 0, object, layout};
     if (layout == Layout::Expanded)
         ++m_expandedDepth;
 }
 
 void JsonWriter::End(char bracket) {
-    Frame const &frame = m_frames.back();
+    Frame const &frame = m_frames[--m_depth];
     if (frame.layout == Layout::Expanded) {
         --m_expandedDepth;
         if (frame.count != 0)
             Indent(m_expandedDepth);
     }
-    m_frames.pop_back();
-    m_out += bracket;
+    *Room(1) = bracket;
+    ++m_cursor;
 }
 
 void JsonWriter::Finish() {
-    m_out += '\n';
-    CheckSize();
-}
-
-void JsonWriter::Null() {
-    BeforeValue();
-    m_out += "null";
-}
-
-void JsonWriter::Bool(bool value) {
-    BeforeValue();
-    m_out += value ? "true" : "false";
+    PutLiteral("\n");
+    if (Size() > m_limits.maxDocumentBytes)
+        FailSize();
 }
 
 void JsonWriter::Int(std::int64_t value) {
     BeforeValue();
-    char buffer[24];
-    auto const result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr);
+    char *const out = Room(s_numberRoom);
+    m_cursor = std::to_chars(out, out + s_numberRoom, value).ptr;
 }
 
 void JsonWriter::UInt(std::uint64_t value) {
     BeforeValue();
-    char buffer[24];
-    auto const result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr);
+    char *const out = Room(s_numberRoom);
+    m_cursor = std::to_chars(out, out + s_numberRoom, value).ptr;
 }
 
 void JsonWriter::Double(double value) {
@@ -108,48 +263,51 @@ void JsonWriter::Double(double value) {
         return;
     }
     BeforeValue();
-    char buffer[32];
-    auto const result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr);
+    char *const out = Room(s_numberRoom);
+    m_cursor = std::to_chars(out, out + s_numberRoom, value).ptr;
 }
 
 void JsonWriter::Float(float value) {
     BeforeValue();
-    char buffer[32];
-    auto const result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr);
+    char *const out = Room(s_numberRoom);
+    m_cursor = std::to_chars(out, out + s_numberRoom, value).ptr;
 }
 
-void JsonWriter::String(std::string_view utf8) {
-    BeforeValue();
-    m_out += '"';
-    AppendEscaped(utf8);
-    m_out += '"';
+void JsonWriter::PutQuoted(std::string_view utf8) {
+    char *const out = Room(utf8.size() + 2);
+    out[0] = '"';
+    // The common case, a text with nothing to escape, in one pass.
+    if (CopyPlain(out + 1, utf8.data(), utf8.size())) [[likely]] {
+        out[1 + utf8.size()] = '"';
+        m_cursor += utf8.size() + 2;
+        return;
+    }
+    std::size_t const plain = PlainLength(utf8.data(), utf8.size());
+    m_cursor += 1 + plain;
+    PutEscaped(utf8.substr(plain));
+    PutLiteral("\"");
 }
 
 void JsonWriter::String(std::u16string_view utf16) {
     BeforeValue();
-    m_out += '"';
-    std::size_t const start = m_out.size();
-    // Plain ASCII without characters to escape is the common case.
-    bool plain = true;
-    for (char16_t const c : utf16) {
-        if (c >= 0x80 || c < 0x20 || c == u'"' || c == u'\\') {
-            plain = false;
-            break;
-        }
+    std::size_t const length = utf16.size();
+    char *const out = Room(length + 2);
+    out[0] = '"';
+    if (CopyPlainUtf16(out + 1, utf16.data(), length)) [[likely]] {
+        out[1 + length] = '"';
+        m_cursor += length + 2;
+        return;
     }
-    if (plain) {
-        for (char16_t const c : utf16)
-            m_out += static_cast<char>(c);
-    } else {
-        std::string utf8;
-        if (!AppendUtf8(utf8, utf16))
-            FailUnrepresentable("the text holds an unpaired UTF-16 surrogate, which JSON cannot carry");
-        m_out.resize(start);
-        AppendEscaped(utf8);
-    }
-    m_out += '"';
+    // Up to the first character that is not plain ASCII, then as UTF-8.
+    std::size_t plain = 0;
+    while (plain < length && utf16[plain] < 0x80 && !s_mustEscape[utf16[plain]])
+        ++plain;
+    m_cursor += 1 + plain;
+    std::string utf8;
+    if (!AppendUtf8(utf8, utf16.substr(plain)))
+        FailUnrepresentable("the text holds an unpaired UTF-16 surrogate, which JSON cannot carry");
+    PutEscaped(utf8);
+    PutLiteral("\"");
 }
 
 bool JsonWriter::AppendUtf8(std::string &out, std::u16string_view utf16) {
@@ -183,35 +341,35 @@ bool JsonWriter::AppendUtf8(std::string &out, std::u16string_view utf16) {
     return true;
 }
 
-void JsonWriter::AppendEscaped(std::string_view utf8) {
+void JsonWriter::PutEscaped(std::string_view utf8) {
     static char const hex[] = "0123456789abcdef";
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        unsigned char const c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        m_out.append(utf8.data() + run, i - run);
-        run = i + 1;
+    while (!utf8.empty()) {
+        std::size_t const plain = PlainLength(utf8.data(), utf8.size());
+        Put(utf8.substr(0, plain));
+        if (plain == utf8.size())
+            return;
+        unsigned char const c = static_cast<unsigned char>(utf8[plain]);
+        utf8.remove_prefix(plain + 1);
         switch (c) {
-        case '"': m_out += "\\\""; break;
-        case '\\': m_out += "\\\\"; break;
-        case '\b': m_out += "\\b"; break;
-        case '\f': m_out += "\\f"; break;
-        case '\n': m_out += "\\n"; break;
-        case '\r': m_out += "\\r"; break;
-        case '\t': m_out += "\\t"; break;
-        default:
-            m_out += "\\u00";
-            m_out += hex[c >> 4];
-            m_out += hex[c & 0xF];
+        case '"': PutLiteral("\\\""); break;
+        case '\\': PutLiteral("\\\\"); break;
+        case '\b': PutLiteral("\\b"); break;
+        case '\f': PutLiteral("\\f"); break;
+        case '\n': PutLiteral("\\n"); break;
+        case '\r': PutLiteral("\\r"); break;
+        case '\t': PutLiteral("\\t"); break;
+        default: {
+            char const escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            Put(std::string_view(escape, sizeof escape));
+        }
         }
     }
-    m_out.append(utf8.data() + run, utf8.size() - run);
 }
 
 std::string JsonWriter::Pointer() const {
     std::string pointer;
-    for (Frame const &frame : m_frames) {
+    for (std::size_t level = 0; level < m_depth; ++level) {
+        Frame const &frame = m_frames[level];
         if (frame.count == 0)
             break;
         if (frame.object)

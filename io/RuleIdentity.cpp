@@ -23,23 +23,20 @@ std::string Show(TString const &text) { return "\"" + text.ToUtf8() + "\""; }
 std::string Show(bool value) { return value ? "true" : "false"; }
 std::string Show(std::int64_t value) { return std::to_string(value); }
 std::string Show(double value) {
-    std::string out;
-    detail::JsonWriter writer(out);
+    detail::JsonWriter writer;
     writer.Double(value);
-    return out;
+    return writer.Take();
 }
 std::string Show(ColorObject const &color) { return detail::ColorText(color); }
 std::string Show(DataValue const &value) {
-    std::string out;
-    detail::JsonWriter writer(out);
+    detail::JsonWriter writer;
     detail::WriteDataValue(writer, value);
-    return out;
+    return writer.Take();
 }
 std::string Show(MultiBucket const &key) {
-    std::string out;
-    detail::JsonWriter writer(out);
+    detail::JsonWriter writer;
     detail::WriteMultiBucket(writer, key);
-    return out;
+    return writer.Take();
 }
 
 bool Same(TString const &a, TString const &b) { return a == b; }

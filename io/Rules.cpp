@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace lumstylemodel::io::detail {
@@ -27,7 +27,7 @@ namespace {
 
 // The form of a value, in the order values of different forms sort.
 int FormOf(DataValue const &value) {
-    if (value.IsSpecial() || value == DataValue(DataValueTypes::SpecialNone, value.GetDataType()))
+    if (IsKindOnly(value))
         return 0;
     switch (value.GetDataType()) {
     case DataTypeBool: return 1;
@@ -47,6 +47,17 @@ int Compare3(T const &a, T const &b) {
 } // namespace
 
 int CompareDataValues(DataValue const &a, DataValue const &b) {
+    // Map keys are mostly texts: two non-empty ones (so of the string form)
+    // compare with one read of each.
+    if (a.GetDataType() == DataTypeString && b.GetDataType() == DataTypeString && !a.IsSpecial() && !b.IsSpecial()) {
+        TString const &x = a.GetString();
+        TString const &y = b.GetString();
+        if (!x.IsEmpty() && !y.IsEmpty()) {
+            if (int const c = x.str().compare(y.str()))
+                return c < 0 ? -1 : 1;
+            return Compare3(a.GetCollation().GetName().str(), b.GetCollation().GetName().str());
+        }
+    }
     int const form = FormOf(a);
     if (int const c = Compare3(form, FormOf(b)))
         return c;
@@ -650,8 +661,12 @@ bool IsFloatText(TString const &text, float &value) {
     value = text.toFloat(&ok);
     if (!ok)
         return false;
+    // As printf's "%.17g" writes it (to_chars keeps printf's form, without
+    // the locale and the formatting machinery).
     char buffer[40];
-    int const length = std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(value));
+    auto const written =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::general, 17);
+    int const length = static_cast<int>(written.ptr - buffer);
     if (length != text.size())
         return false;
     for (int i = 0; i < length; ++i) {
@@ -665,7 +680,9 @@ bool IsColorText(TString const &text, ColorObject &color) {
     if (text.size() != 7 && text.size() != 9)
         return false;
     color = ColorObjectParser::Parse(text);
-    std::string const canonical = ColorText(color);
+    char canonical[sm_maxColorTextLength];
+    if (PutColorText(canonical, color) != static_cast<std::size_t>(text.size()))
+        return false;
     for (int i = 0; i < text.size(); ++i) {
         if (static_cast<char16_t>(canonical[static_cast<std::size_t>(i)]) != text[i])
             return false;
@@ -750,7 +767,8 @@ void WriteRichText(JsonWriter &writer, FormattedText const &text) {
     writer.EndArray();
 }
 
-void WriteFormatValue(JsonWriter &writer, Format const &format, PropertyName const *name) {
+// words: the word table of the rule's property, or null.
+void WriteFormatValue(JsonWriter &writer, Format const &format, WordTable const *words) {
     if (format.HasRichText()) {
         writer.Key("richText");
         WriteRichText(writer, format.GetRichText());
@@ -758,10 +776,9 @@ void WriteFormatValue(JsonWriter &writer, Format const &format, PropertyName con
     }
     TString const &text = format.GetString();
     std::u16string_view const view(text);
-    if (name != nullptr && !name->wordTable.empty()) {
-        WordTable const *table = FindWordTable(name->wordTable);
+    if (words != nullptr) {
         std::string utf8;
-        if (table != nullptr && JsonWriter::AppendUtf8(utf8, view) && table->Find(utf8)) {
+        if (JsonWriter::AppendUtf8(utf8, view) && words->Find(utf8)) {
             writer.Key("word");
             writer.String(std::string_view(utf8));
             return;
@@ -850,16 +867,42 @@ void WriteCollationRecord(JsonWriter &writer, Encoding const &encoding) {
     writer.EndObject();
 }
 
+// Pointers to a map's entries in the writers' order: on the stack for the
+// usual small maps, so that writing one allocates nothing.
+template <class Entry>
+class SortedEntries {
+public:
+    template <class Map, class Less>
+    SortedEntries(Map const &map, Less less) {
+        if (map.size() > m_small.size())
+            m_large.reserve(map.size());
+        for (auto const &entry : map) {
+            if (map.size() > m_small.size())
+                m_large.push_back(&entry);
+            else
+                m_small[m_size++] = &entry;
+        }
+        std::sort(begin(), end(), less);
+    }
+    Entry const *const *begin() const { return m_large.empty() ? m_small.data() : m_large.data(); }
+    Entry const *const *end() const { return begin() + (m_large.empty() ? m_size : m_large.size()); }
+
+private:
+    Entry const **begin() { return m_large.empty() ? m_small.data() : m_large.data(); }
+    Entry const **end() { return begin() + (m_large.empty() ? m_size : m_large.size()); }
+
+    static constexpr std::size_t sm_smallCount = 16;
+    std::array<Entry const *, sm_smallCount> m_small{};
+    std::size_t m_size = 0;
+    std::vector<Entry const *> m_large;
+};
+
 template <class Map, class WriteValueOf>
 void WriteEntries(JsonWriter &writer, std::string_view valueKey, Map const &map, WriteValueOf writeValue) {
     if (map.empty())
         return;
-    std::vector<typename Map::value_type const *> entries;
-    entries.reserve(map.size());
-    for (auto const &entry : map)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(),
-              [](auto const *a, auto const *b) { return CompareMultiBuckets(a->first, b->first) < 0; });
+    SortedEntries<typename Map::value_type> const entries(
+        map, [](auto const *a, auto const *b) { return CompareMultiBuckets(a->first, b->first) < 0; });
     writer.Key("entries");
     writer.BeginArray(Layout::Expanded);
     for (auto const *entry : entries) {
@@ -897,11 +940,9 @@ public:
         WriteText(m_writer, "basePalette", e.GetBasePalette().AsString());
         WriteEntries(m_writer, "color", e.GetMapping(), [this](ColorObject const &c) { WriteColor(m_writer, c); });
         if (!e.GetCategoryMapping().empty()) {
-            std::vector<PaletteColorEncoding::CategoryMapping::value_type const *> entries;
-            for (auto const &entry : e.GetCategoryMapping())
-                entries.push_back(&entry);
-            std::sort(entries.begin(), entries.end(),
-                      [](auto const *a, auto const *b) { return CompareDataValues(a->first, b->first) < 0; });
+            SortedEntries<PaletteColorEncoding::CategoryMapping::value_type> const entries(
+                e.GetCategoryMapping(),
+                [](auto const *a, auto const *b) { return CompareDataValues(a->first, b->first) < 0; });
             m_writer.Key("categories");
             m_writer.BeginArray(Layout::Expanded);
             for (auto const *entry : entries) {
@@ -1026,29 +1067,104 @@ private:
 
 } // namespace
 
-void WriteRule(JsonWriter &writer, Attribute const &rule, PropertyVocabulary const &vocabulary) {
-    PropertyName const *name = vocabulary.FindName(rule.GetAttr());
+RuleWriter::RuleWriter(JsonWriter &writer, PropertyVocabulary const &vocabulary) : m_writer(writer) {
+    m_properties.reserve(vocabulary.GetNames().size());
+    for (PropertyName const &name : vocabulary.GetNames()) {
+        JsonWriter quoted(name.name.size() + 2);
+        quoted.String(std::string_view(name.name));
+        m_properties.push_back(NamedProperty{name.property, quoted.Take(),
+                                             name.wordTable.empty() ? nullptr : FindWordTable(name.wordTable)});
+    }
+    std::sort(m_properties.begin(), m_properties.end(),
+              [](NamedProperty const &a, NamedProperty const &b) { return a.property < b.property; });
+}
+
+RuleWriter::~RuleWriter() = default;
+
+RuleWriter::NamedProperty const *RuleWriter::FindProperty(StyleAttribute property) const {
+    auto const found =
+        std::lower_bound(m_properties.begin(), m_properties.end(), property,
+                         [](NamedProperty const &entry, StyleAttribute wanted) { return entry.property < wanted; });
+    return found != m_properties.end() && found->property == property ? &*found : nullptr;
+}
+
+// The settings a new encoding starts with depend on its kind and property
+// alone (no constructor reads the selector), so one new encoding of each kind
+// and property serves every rule; the round trip of random sheets, whose
+// rules of one kind and property have many selectors, would show otherwise.
+Encoding const &RuleWriter::FreshEncoding(Attribute const &rule, StyleEncodingType type) {
+    for (FreshEntry const &entry : m_freshEncodings) {
+        if (entry.type == type && entry.property == rule.GetAttr())
+            return *entry.encoding;
+    }
+    RefCntPtr<Encoding> fresh = MakeEncoding(type, rule.GetStyleContext(), rule.GetAttr());
+    return *m_freshEncodings.emplace_back(FreshEntry{type, rule.GetAttr(), std::move(fresh)}).encoding;
+}
+
+namespace {
+
+// How a rule's property is written: by its quoted name (made once per
+// document), by its name, or (neither) by number.
+struct PropertyText {
+    std::string_view quotedName;
+    std::string_view name;
+    WordTable const *words = nullptr;
+};
+
+// fresh(): a new encoding of the rule's kind and property (for an encoding).
+template <class FreshEncoding>
+void WriteRuleWith(JsonWriter &writer, Attribute const &rule, PropertyText const &property, FreshEncoding fresh) {
     Format const *format = rule.IsFormat() ? rule.AsFormat() : nullptr;
     bool const expanded = format == nullptr || format->HasRichText();
     writer.BeginObject(expanded ? Layout::Expanded : Layout::Inline);
     WriteSelector(writer, rule.GetStyleContext());
     WriteBool(writer, "important", rule.GetImportant(), false);
-    WriteProperty(writer, rule.GetAttr(), name);
+    writer.Key("property");
+    if (!property.quotedName.empty())
+        writer.Raw(property.quotedName);
+    else if (!property.name.empty())
+        writer.String(property.name);
+    else
+        writer.Int(rule.GetAttr());
     if (format != nullptr) {
-        WriteFormatValue(writer, *format, name);
+        WriteFormatValue(writer, *format, property.words);
     } else {
         Encoding const &encoding = *rule.AsEncoding();
-        RefCntPtr<Encoding> const fresh = MakeEncoding(encoding.GetType(), rule.GetStyleContext(), rule.GetAttr());
         writer.Key("encoding");
         writer.BeginObject(Layout::Expanded);
         writer.Key("kind");
         writer.String(EncodingKindWords().WordOf(encoding.GetType()));
-        EncodingWriter settings(writer, *fresh);
+        EncodingWriter settings(writer, fresh());
         encoding.Accept(settings);
         WriteCollationRecord(writer, encoding);
         writer.EndObject();
     }
     writer.EndObject();
+}
+
+} // namespace
+
+void RuleWriter::Write(Attribute const &rule) {
+    PropertyText property;
+    if (NamedProperty const *named = FindProperty(rule.GetAttr())) {
+        property.quotedName = named->quotedName;
+        property.words = named->words;
+    }
+    WriteRuleWith(m_writer, rule, property,
+                  [&]() -> Encoding const & { return FreshEncoding(rule, rule.AsEncoding()->GetType()); });
+}
+
+void WriteRule(JsonWriter &writer, Attribute const &rule, PropertyVocabulary const &vocabulary) {
+    PropertyText property;
+    if (PropertyName const *named = vocabulary.FindName(rule.GetAttr())) {
+        property.name = named->name;
+        property.words = named->wordTable.empty() ? nullptr : FindWordTable(named->wordTable);
+    }
+    RefCntPtr<Encoding> fresh;
+    WriteRuleWith(writer, rule, property, [&]() -> Encoding const & {
+        fresh = MakeEncoding(rule.AsEncoding()->GetType(), rule.GetStyleContext(), rule.GetAttr());
+        return *fresh;
+    });
 }
 
 } // namespace lumstylemodel::io::detail

@@ -276,13 +276,20 @@ StyleSheetDocument ReadStyleSheetDocument(std::string_view json, std::string_vie
     return ReadSheet(reader, paletteNodes);
 }
 
+namespace {
+
+// The room set aside for a sheet's text: about what a rule of a chart's
+// sheet takes (a rule with a colour map takes more, and the text grows).
+constexpr std::size_t s_sheetHeaderBytes = 1024;
+constexpr std::size_t s_bytesPerRule = 256;
+
+} // namespace
+
 std::string WriteStyleSheetDocument(StyleSheetDocument const &document) {
-    std::string out;
-    std::size_t rules = 0;
+    std::size_t ruleCount = 0;
     for (StyleLayerDocument const &layer : document.layers)
-        rules += layer.rules.size();
-    out.reserve(256 + 160 * rules);
-    JsonWriter writer(out);
+        ruleCount += layer.rules.size();
+    JsonWriter writer(s_sheetHeaderBytes + s_bytesPerRule * ruleCount);
     writer.BeginObject(Layout::Expanded);
     WriteHeader(writer, sm_styleSheetFormat);
     if (!document.properties.IsEmpty())
@@ -291,6 +298,7 @@ std::string WriteStyleSheetDocument(StyleSheetDocument const &document) {
         WritePaletteList(writer, document.palettes);
     writer.Key("layers");
     writer.BeginArray(Layout::Expanded);
+    detail::RuleWriter rules(writer, document.properties);
     for (StyleLayerDocument const &layer : document.layers) {
         writer.BeginObject(Layout::Expanded);
         writer.Key("name");
@@ -300,14 +308,14 @@ std::string WriteStyleSheetDocument(StyleSheetDocument const &document) {
         writer.Key("rules");
         writer.BeginArray(Layout::Expanded);
         for (RefCntPtr<Attribute const> const &rule : layer.rules)
-            detail::WriteRule(writer, *rule, document.properties);
+            rules.Write(*rule);
         writer.EndArray();
         writer.EndObject();
     }
     writer.EndArray();
     writer.EndObject();
     writer.Finish();
-    return out;
+    return writer.Take();
 }
 
 namespace {
@@ -420,14 +428,13 @@ std::vector<LumoraColorPalette> ReadPaletteDocument(std::string_view json, std::
 }
 
 std::string WritePaletteDocument(std::span<LumoraColorPalette const> palettes) {
-    std::string out;
-    JsonWriter writer(out);
+    JsonWriter writer;
     writer.BeginObject(Layout::Expanded);
     WriteHeader(writer, sm_paletteFormat);
     WritePaletteList(writer, palettes);
     writer.EndObject();
     writer.Finish();
-    return out;
+    return writer.Take();
 }
 
 void LoadPaletteDocument(ColorPaletteLookup &lookup, std::string_view json, std::string_view documentName) {
@@ -499,8 +506,7 @@ std::string SavePreferences(InMemoryPreferences const &preferences) {
         entries.emplace_back(&key, &value);
     std::sort(entries.begin(), entries.end(), [](auto const &a, auto const &b) { return a.first->str() < b.first->str(); });
 
-    std::string out;
-    JsonWriter writer(out);
+    JsonWriter writer;
     writer.BeginObject(Layout::Expanded);
     WriteHeader(writer, sm_preferencesFormat);
     static constexpr std::string_view s_groups[] = {"colors", "integers", "texts"};
@@ -518,7 +524,7 @@ std::string SavePreferences(InMemoryPreferences const &preferences) {
             std::string utf8;
             if (!JsonWriter::AppendUtf8(utf8, std::u16string_view(*key)))
                 writer.FailUnrepresentable("the preference key holds an unpaired UTF-16 surrogate");
-            writer.Key(utf8);
+            writer.CopyKey(std::move(utf8));
             if (auto const *color = std::get_if<ColorObject>(value))
                 detail::WriteColor(writer, *color);
             else if (auto const *integer = std::get_if<int>(value))
@@ -530,7 +536,7 @@ std::string SavePreferences(InMemoryPreferences const &preferences) {
     }
     writer.EndObject();
     writer.Finish();
-    return out;
+    return writer.Take();
 }
 
 // ---- Files ----

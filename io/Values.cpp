@@ -1,5 +1,6 @@
 #include "io/Values.h"
 
+#include <bit>
 #include <cmath>
 
 namespace lumstylemodel::io::detail {
@@ -83,6 +84,10 @@ DataValue ReadDataValue(DocumentReader const &reader, std::uint32_t node) {
 }
 
 bool IdenticalDataValues(DataValue const &a, DataValue const &b) {
+    // What operator== compares first, without the call: most values a writer
+    // compares with a default differ from it here.
+    if (a.GetSpecial() != b.GetSpecial() || a.GetDataType() != b.GetDataType())
+        return false;
     if (!(a == b))
         return false;
     // Equal values share kind, special kind, type and payload; only reals
@@ -117,11 +122,57 @@ void WriteWordOrInt(JsonWriter &writer, WordTable const &table, std::int32_t val
 
 } // namespace
 
+bool IsKindOnly(DataValue const &value) {
+    if (value.IsSpecial())
+        return true;
+    // A payload other than its kind's zero shows through the value's reader,
+    // which spares building a value to compare with; only zeros need that.
+    switch (value.GetDataType()) {
+    case DataTypeString:
+        if (!value.GetString().IsEmpty() || !value.GetCollation().GetName().IsEmpty())
+            return false;
+        break;
+    case DataTypeInteger:
+        if (value.GetInt() != 0)
+            return false;
+        break;
+    case DataTypeReal:
+        if (std::bit_cast<std::uint64_t>(value.GetReal()) != 0)
+            return false;
+        break;
+    case DataTypeBool:
+        if (value.GetBool())
+            return false;
+        break;
+    case DataTypeDate:
+        if (value.GetDate() != DataValue::Date{})
+            return false;
+        break;
+    case DataTypeTuple:
+        if (value.GetTuple())
+            return false;
+        break;
+    default: break;
+    }
+    return value == DataValue(DataValueTypes::SpecialNone, value.GetDataType());
+}
+
 void WriteDataValue(JsonWriter &writer, DataValue const &value) {
     writer.BeginObject(Layout::Inline);
-    // A special value, or an ordinary one made without a payload
-    // (DataValue(SpecialNone, type)), is known by its kind and type alone.
-    if (value.IsSpecial() || value == DataValue(DataValueTypes::SpecialNone, value.GetDataType())) {
+    // Texts first, the common case, with one read of the text.
+    if (value.GetDataType() == DataTypeString && !value.IsSpecial()) {
+        if (TString const &text = value.GetString(); !text.IsEmpty()) {
+            writer.Key("string");
+            writer.String(std::u16string_view(text));
+            if (TString const &collation = value.GetCollation().GetName(); !collation.IsEmpty()) {
+                writer.Key("collation");
+                writer.String(std::u16string_view(collation));
+            }
+            writer.EndObject();
+            return;
+        }
+    }
+    if (IsKindOnly(value)) {
         writer.Key("special");
         WriteWordOrInt(writer, SpecialValueWords(), value.GetSpecial());
         if (value.GetDataType() != DataTypeUnknown) {
@@ -197,19 +248,27 @@ void WriteMultiBucket(JsonWriter &writer, MultiBucket const &key) {
     writer.EndArray();
 }
 
-std::string ColorText(ColorObject const &color) {
+std::size_t PutColorText(char (&text)[sm_maxColorTextLength], ColorObject const &color) {
     static char const hex[] = "0123456789ABCDEF";
-    std::string text = "#";
     unsigned char const channels[4] = {color.Red(), color.Green(), color.Blue(), color.Alpha()};
-    int const count = color.Alpha() == 255 ? 3 : 4;
-    for (int i = 0; i < count; ++i) {
-        text += hex[channels[i] >> 4];
-        text += hex[channels[i] & 0xF];
+    std::size_t const count = color.Alpha() == 255 ? 3 : 4;
+    text[0] = '#';
+    for (std::size_t i = 0; i < count; ++i) {
+        text[1 + 2 * i] = hex[channels[i] >> 4];
+        text[2 + 2 * i] = hex[channels[i] & 0xF];
     }
-    return text;
+    return 1 + 2 * count;
 }
 
-void WriteColor(JsonWriter &writer, ColorObject const &color) { writer.String(std::string_view(ColorText(color))); }
+std::string ColorText(ColorObject const &color) {
+    char text[sm_maxColorTextLength];
+    return std::string(text, PutColorText(text, color));
+}
+
+void WriteColor(JsonWriter &writer, ColorObject const &color) {
+    char text[sm_maxColorTextLength];
+    writer.String(std::string_view(text, PutColorText(text, color)));
+}
 
 namespace {
 

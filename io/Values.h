@@ -26,6 +26,10 @@ DataValue ReadDataValue(DocumentReader const &reader, std::uint32_t node);
 // payload (reals bit for bit, any NaN equal to any NaN), collation, tuples
 // element by element.
 bool IdenticalDataValues(DataValue const &a, DataValue const &b);
+// A special value, or an ordinary one made without a payload
+// (DataValue(SpecialNone, type)): known by its kind and type alone, and
+// written as {"special": ...}.
+bool IsKindOnly(DataValue const &value);
 void WriteDataValue(JsonWriter &writer, DataValue const &value);
 
 // A key: an array of data values, one per field.
@@ -34,6 +38,9 @@ void WriteMultiBucket(JsonWriter &writer, MultiBucket const &key);
 
 // "#RRGGBB" for opaque colours, else "#RRGGBBAA"; upper-case digits.
 std::string ColorText(ColorObject const &color);
+// The same into a buffer; returns the length (7 or 9).
+constexpr std::size_t sm_maxColorTextLength = 9;
+std::size_t PutColorText(char (&text)[sm_maxColorTextLength], ColorObject const &color);
 void WriteColor(JsonWriter &writer, ColorObject const &color);
 
 // {"id": "brand", "type": "regular", "name": 12, "flags": 1, "colors": ["#4E79A7", ...]}

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #ifndef LUMSTYLEMODEL_SCALE_KERNELS_ONCE
 #define LUMSTYLEMODEL_SCALE_KERNELS_ONCE
@@ -176,6 +177,14 @@ HWY_INLINE Segments SegmentsOfFloats(RampTables const &tables, VF t) {
     VF const last = hn::Set(df, static_cast<float>(tables.count - 1));
     VF const product = hn::Mul(last, clamped);
     VF const remainder = hn::MulSub(last, clamped, product);
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    if constexpr (kTerminal) {
+        // product - trunc(product), exactly, in one instruction; the same
+        // segment and fraction as below.
+        VF const above = VF{_mm512_reduce_ps(product.raw, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)};
+        return {TruncateToInt(product), hn::Add(above, remainder)};
+    }
+#endif
     VF segment = hn::Trunc(product);
     if constexpr (!kTerminal)
         segment = hn::Min(segment, hn::Set(df, static_cast<float>(tables.count - 2)));
@@ -256,36 +265,42 @@ HWY_INLINE VU GatheredColors(RampTables const &tables, Segments const &segments)
 
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
 #define LUMSTYLEMODEL_SEGMENT_WORDS 1
-// The colour words of segments read from the segment words: one 64-bit
-// gather per lane gives the first colour and the three differences.
+// A block's segment entries, gathered: the first colours, the differences
+// to the next ones and the fractions.
+struct SegmentValues {
+    VU bases;
+    VI deltas;
+    VF fraction;
+};
+
+struct FetchSegmentWords {
+    RampTables const &tables;
+    HWY_INLINE SegmentValues operator()(Segments const &segments) const {
+        return {hn::GatherIndex(DU(), tables.segmentBases, segments.index),
+                hn::GatherIndex(DI(), tables.segmentDeltas, segments.index), segments.fraction};
+    }
+};
+
+// The colour words of gathered segment entries.
 template <WordLayout kLayout>
-HWY_INLINE VU SegmentWordColors(RampTables const &tables, Segments const &segments) {
-    DF const df;
-    DI const di;
-    DU const du;
-    hn::Repartition<std::uint64_t, DU> const du64;
-    hn::Repartition<std::int64_t, DU> const di64;
-    hn::Half<DI> const diHalf;
-    auto const words = [&](hn::Vec<hn::Half<DI>> index) {
-        auto const offsets = hn::ShiftLeft<3>(hn::PromoteTo(di64, index));
-        return hn::BitCast(du, hn::GatherOffset(du64, tables.segmentWords, offsets));
-    };
-    VU const lower = words(hn::LowerHalf(diHalf, segments.index));
-    VU const upper = words(hn::UpperHalf(diHalf, segments.index));
-    VU const bases = hn::ConcatEven(du, upper, lower);
-    VI const deltas = hn::BitCast(di, hn::ConcatOdd(du, upper, lower));
-    VU const byte = hn::Set(du, 0xFFu);
-    auto const toFloat = [&](VU value) { return hn::ConvertTo(df, hn::BitCast(di, value)); };
-    // Each 9-bit difference moved to the top of its lane, then shifted back
-    // down with its sign.
-    VF const deltaRed = hn::ConvertTo(df, hn::ShiftRight<23>(hn::ShiftLeft<23>(deltas)));
-    VF const deltaGreen = hn::ConvertTo(df, hn::ShiftRight<23>(hn::ShiftLeft<14>(deltas)));
-    VF const deltaBlue = hn::ConvertTo(df, hn::ShiftRight<23>(deltas));
-    return PackWord<kLayout>(RoundChannel(toFloat(hn::And(bases, byte)), deltaRed, segments.fraction),
-                             RoundChannel(toFloat(hn::And(hn::ShiftRight<8>(bases), byte)), deltaGreen,
-                                          segments.fraction),
-                             RoundChannel(toFloat(hn::ShiftRight<16>(bases)), deltaBlue, segments.fraction));
-}
+struct SegmentWordColors {
+    HWY_INLINE VU operator()(SegmentValues const &values) const {
+        DF const df;
+        DI const di;
+        DU const du;
+        VU const byte = hn::Set(du, 0xFFu);
+        auto const toFloat = [&](VU value) { return hn::ConvertTo(df, hn::BitCast(di, value)); };
+        // Each 9-bit difference moved to the top of its lane, then shifted
+        // back down with its sign.
+        VF const deltaRed = hn::ConvertTo(df, hn::ShiftRight<23>(hn::ShiftLeft<23>(values.deltas)));
+        VF const deltaGreen = hn::ConvertTo(df, hn::ShiftRight<23>(hn::ShiftLeft<14>(values.deltas)));
+        VF const deltaBlue = hn::ConvertTo(df, hn::ShiftRight<23>(values.deltas));
+        return PackWord<kLayout>(
+            RoundChannel(toFloat(hn::And(values.bases, byte)), deltaRed, values.fraction),
+            RoundChannel(toFloat(hn::And(hn::ShiftRight<8>(values.bases), byte)), deltaGreen, values.fraction),
+            RoundChannel(toFloat(hn::ShiftRight<16>(values.bases)), deltaBlue, values.fraction));
+    }
+};
 #else
 #define LUMSTYLEMODEL_SEGMENT_WORDS 0
 #endif
@@ -322,7 +337,7 @@ HWY_INLINE VU TabledColors(TableRegisters const &registers, Segments const &segm
 // block reads a padded copy (load pads with zeros) and writes through one,
 // with the same arithmetic as every other block.
 template <class Load, class Compute>
-HWY_INLINE void ForEachBlock(std::size_t count, std::uint32_t *out, Load load, Compute compute) {
+HWY_INLINE void ForEachBlock(std::size_t count, std::uint32_t *out, Load const &load, Compute const &compute) {
     DU const du;
     std::size_t const lanes = hn::Lanes(du);
     std::size_t i = 0;
@@ -370,25 +385,105 @@ HWY_INLINE Segments LoadSegments(RampTables const &tables, double const *positio
 #endif
 }
 
+// Functors rather than lambdas: the compiler must inline them into the block
+// loops (a call per block, passing vectors through memory, cost a quarter of
+// the time).
+template <class T>
+struct LoadBlock {
+    RampTables const &tables;
+    T const *positions;
+    HWY_INLINE Segments operator()(std::size_t offset, std::size_t available) const {
+        return LoadSegments(tables, positions, offset, available);
+    }
+};
+
+struct Unchanged {
+    HWY_INLINE Segments const &operator()(Segments const &segments) const { return segments; }
+};
+
+template <WordLayout kLayout>
+struct GatheredColorsOf {
+    RampTables const &tables;
+    HWY_INLINE VU operator()(Segments const &segments) const { return GatheredColors<kLayout>(tables, segments); }
+};
+
+template <class Fetch, class Compute>
+struct FetchThenCompute {
+    Fetch const &fetch;
+    Compute const &compute;
+    HWY_INLINE VU operator()(Segments const &segments) const { return compute(fetch(segments)); }
+};
+
+#if LUMSTYLEMODEL_PERMUTE_TABLES
+template <WordLayout kLayout>
+struct TabledColorsOf {
+    TableRegisters const &registers;
+    HWY_INLINE VU operator()(Segments const &segments) const { return TabledColors<kLayout>(registers, segments); }
+};
+#endif
+
+// ForEachBlock over float positions whose segments have a terminal entry,
+// in three overlapping stages: block i + 2's segments and block i + 1's
+// fetch (its gathers) are issued before block i's colours are computed, so
+// that their latency passes behind that arithmetic instead of stalling it.
+// Each block's values are those of ForEachBlock.
+template <class Fetch, class Compute>
+HWY_INLINE void PipelinedBlocks(RampTables const &tables, float const *positions, std::size_t count,
+                                std::uint32_t *out, Fetch const &fetch, Compute const &compute) {
+    DF const df;
+    DU const du;
+    std::size_t const lanes = hn::Lanes(df);
+    std::size_t i = 0;
+    auto const segmentsAt = [&](std::size_t offset) {
+        return SegmentsOfFloats<true>(tables, hn::LoadU(df, positions + offset));
+    };
+    if (count >= 3 * lanes) {
+        auto current = fetch(segmentsAt(0));
+        Segments ahead = segmentsAt(lanes);
+        // Blocks i and i + 1 are whole and in flight at the top of the loop.
+        for (; i + 3 * lanes <= count; i += lanes) {
+            Segments const after = segmentsAt(i + 2 * lanes);
+            auto const next = fetch(ahead);
+            hn::StoreU(compute(current), du, out + i);
+            current = next;
+            ahead = after;
+        }
+        hn::StoreU(compute(current), du, out + i);
+        hn::StoreU(compute(fetch(ahead)), du, out + i + lanes);
+        i += 2 * lanes;
+    }
+    // Less than a block is left.
+    ForEachBlock(count - i, out + i, LoadBlock<float>{tables, positions + i},
+                 FetchThenCompute<Fetch, Compute>{fetch, compute});
+}
+
 template <WordLayout kLayout, class T>
 HWY_INLINE void RampColorsOf(RampTables const &tables, T const *positions, std::size_t count, std::uint32_t *out) {
-    auto const load = [&](std::size_t offset, std::size_t available) {
-        return LoadSegments(tables, positions, offset, available);
-    };
+    LoadBlock<T> const load{tables, positions};
+    [[maybe_unused]] bool const pipelined = std::is_same_v<T, float> && tables.floatSegments;
 #if LUMSTYLEMODEL_PERMUTE_TABLES
     if (tables.hasTables) {
         TableRegisters const registers(tables);
-        ForEachBlock(count, out, load, [&](Segments const &s) { return TabledColors<kLayout>(registers, s); });
+        if constexpr (std::is_same_v<T, float>)
+            if (pipelined)
+                return PipelinedBlocks(tables, positions, count, out, Unchanged{},
+                                       TabledColorsOf<kLayout>{registers});
+        ForEachBlock(count, out, load, TabledColorsOf<kLayout>{registers});
         return;
     }
 #endif
 #if LUMSTYLEMODEL_SEGMENT_WORDS
     if (tables.hasSegmentWords) {
-        ForEachBlock(count, out, load, [&](Segments const &s) { return SegmentWordColors<kLayout>(tables, s); });
+        FetchSegmentWords const fetch{tables};
+        SegmentWordColors<kLayout> const compute;
+        if constexpr (std::is_same_v<T, float>)
+            if (pipelined)
+                return PipelinedBlocks(tables, positions, count, out, fetch, compute);
+        ForEachBlock(count, out, load, FetchThenCompute<FetchSegmentWords, SegmentWordColors<kLayout>>{fetch, compute});
         return;
     }
 #endif
-    ForEachBlock(count, out, load, [&](Segments const &s) { return GatheredColors<kLayout>(tables, s); });
+    ForEachBlock(count, out, load, GatheredColorsOf<kLayout>{tables});
 }
 
 template <class T>
@@ -605,22 +700,25 @@ void BuildRampTables(std::uint32_t const *colors, int count, RampTables &tables,
     tables.floatSegments = count - 1 <= RampTables::sm_maxFloatSegments;
     tables.hasTables = count <= RampTables::sm_tableEntries;
     // Worth its building only over a column at least as long as the ramp.
+    // Short ramps have them too, for the vector targets without register
+    // tables (AVX2); those with them read the registers.
     tables.hasSegmentWords =
-        !tables.hasTables && count <= RampTables::sm_segmentWordEntries && positions >= static_cast<std::size_t>(count);
+        count <= RampTables::sm_segmentWordEntries && positions >= static_cast<std::size_t>(count);
     if (tables.hasSegmentWords) {
         for (int i = 0; i < count; ++i) {
             int const to = std::min(i + 1, count - 1);
             std::uint32_t fromWord, toWord;
             std::memcpy(&fromWord, colors + i, sizeof fromWord);
             std::memcpy(&toWord, colors + to, sizeof toWord);
-            std::uint64_t word = fromWord & 0xFFFFFFu;
-            constexpr int s_deltaShifts[3] = {32, 41, 55};
+            std::uint32_t deltas = 0;
+            constexpr int s_deltaShifts[3] = {0, 9, 23};
             for (int c = 0; c < 3; ++c) {
                 int const a = static_cast<int>((fromWord >> (8 * c)) & 0xFFu);
                 int const b = static_cast<int>((toWord >> (8 * c)) & 0xFFu);
-                word |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(b - a) & 0x1FFu) << s_deltaShifts[c];
+                deltas |= (static_cast<std::uint32_t>(b - a) & 0x1FFu) << s_deltaShifts[c];
             }
-            tables.segmentWords[i] = word;
+            tables.segmentBases[i] = fromWord & 0xFFFFFFu;
+            tables.segmentDeltas[i] = static_cast<std::int32_t>(deltas);
         }
     }
     if (!tables.hasTables)

@@ -24,14 +24,15 @@ enum class WordLayout {
 struct RampTables {
     // Ramps of up to this many colours keep per-segment tables that vector
     // permutes read (one entry per segment, and one for the last colour);
-    // longer ones gather colour words.
+    // targets without such permutes, and longer ramps, gather.
     static constexpr int sm_tableEntries = 32;
     // Float positions take single-precision segment arithmetic up to this
     // many segments, double precision beyond.
     static constexpr int sm_maxFloatSegments = 4096;
 
-    // Longer ramps of up to this many colours, over columns at least as long,
-    // read one 64-bit segment word per position (see segmentWords).
+    // Ramps of up to this many colours, over columns at least as long, read
+    // one segment entry per position (see segmentBases) on targets with fast
+    // gathers; longer ramps gather colour pairs.
     static constexpr int sm_segmentWordEntries = 1024;
 
     std::uint32_t const *colors = nullptr; // ColorObject bytes as words
@@ -44,13 +45,15 @@ struct RampTables {
     // them; entry count - 1 is the last colour with delta 0.
     alignas(64) float base[3][sm_tableEntries];
     alignas(64) float delta[3][sm_tableEntries];
-    // Per segment i: the first colour's red, green and blue in bits 0-23 and
-    // the differences to the next colour (b - a, 9-bit two's complement) in
-    // bits 32-40, 41-49 and 55-63, so that one gather gives a segment's six
-    // values with no second colour to pick apart; entry count - 1 is the
-    // last colour with differences 0. Vector targets with 64-bit gathers
-    // read it; the arithmetic on the values is that of the other paths.
-    alignas(64) std::uint64_t segmentWords[sm_segmentWordEntries];
+    // Per segment i: the first colour's red, green and blue in bits 0-23
+    // (segmentBases) and the differences to the next colour (b - a, 9-bit
+    // two's complement) in bits 0-8, 9-17 and 23-31 (segmentDeltas), so
+    // that two 32-bit gathers give a segment's six values with no second
+    // colour to pick apart; entry count - 1 is the last colour with
+    // differences 0. Vector targets with fast gathers read them; the
+    // arithmetic on the values is that of the other paths.
+    alignas(64) std::uint32_t segmentBases[sm_segmentWordEntries];
+    alignas(64) std::int32_t segmentDeltas[sm_segmentWordEntries];
 };
 
 // `colors` holds `count` >= 2 ColorObjects (read as 32-bit words); the

@@ -2,6 +2,8 @@
 // every key that maps one to one.
 #include "themes/ThemeStyle.h"
 
+#include "foundation/HexDigits.h"
+
 #include <lumstylemodel/themes/ThemeImport.h>
 
 #include <lumstylemodel/chart/ChartSheet.h>
@@ -42,16 +44,6 @@ std::string WordTableOf(P property) {
     }
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "#rgb", "#rrggbb", "#rrggbbaa", "transparent"; none for any other colour.
 std::optional<ColorObject> ParseColor(std::string const &text) {
     if (text == "transparent")
@@ -60,7 +52,7 @@ std::optional<ColorObject> ParseColor(std::string const &text) {
         return std::nullopt;
     std::vector<int> digits;
     for (std::size_t i = 1; i < text.size(); ++i) {
-        int const digit = HexDigit(text[i]);
+        int const digit = lumstylemodel::detail::HexDigitValue(text[i]);
         if (digit < 0)
             return std::nullopt;
         digits.push_back(digit);

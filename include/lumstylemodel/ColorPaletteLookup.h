@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The role of a default palette.
@@ -124,6 +125,9 @@ private:
     static void CreateLumoraPalettes();
 
     std::unique_ptr<IColorPalettePreferenceProvider const> m_preferenceProvider;
+    // In the order they were added; m_customById indexes the same palettes
+    // by identifier, so adding N palettes checks each name in constant time.
     std::vector<std::unique_ptr<LumoraColorPalette>> m_customPalettes;
+    std::unordered_map<TString, LumoraColorPalette const *> m_customById;
     StyleTheme m_customThemeBaseTheme = StyleThemeNone;
 };

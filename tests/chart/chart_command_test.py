@@ -186,6 +186,23 @@ def main():
         fails(["--data", str(work / "ragged.csv"), "--sheet", light, "--x", "a", "--y", "b"],
               "ragged.csv: row 3, column 3 (line 3): the row has 2 fields and the header 3",
               {"ragged.csv": "a,b,c\n1,2,3\n4,5\n"})
+    elif case == "not_csv":
+        # A tab-separated table and a JSON array of records: the message says what the file looks like.
+        fails(["--data", str(work / "rates.tsv"), "--x", "id", "--y", "rate"],
+              'has no field "id"; its fields are id\\x09rate; the header is one field holding tabs, and --data takes'
+              " comma-separated values", {"rates.tsv": "id\trate\n1001\t.097\n1003\t.091\n"})
+        fails(["--data", str(work / "cars.json"), "--x", "Horsepower", "--y", "Miles_per_Gallon"],
+              "(the file looks like JSON; --data takes CSV with a header row)",
+              {"cars.json": '[\n  {"Name": "chevrolet chevelle malibu", "Horsepower": 130, "Miles_per_Gallon": 18}\n]\n'})
+    elif case == "out_extension":
+        # A name that is neither .svg nor .png gets SVG, and says so; --format or .svg/.png says nothing.
+        for name, arguments, note in (("chart.pdf", [], True), ("chart", [], True), ("chart.SVG", [], False),
+                                      ("chart.pdf", ["--format", "svg"], False)):
+            target = work / name
+            code, _, stderr = run(tool, *line, *arguments, "--out", str(target))
+            expect(code == 0, stderr)
+            expect(target.read_text().startswith("<svg"), f"{name}: not an SVG")
+            expect(("is written as SVG" in stderr) == note, f"{name} {arguments}: {stderr!r}")
     elif case == "wrong_type":
         fails(["--data", data, "--sheet", light, "--mark", "bar", "--x", "month", "--y", "region"],
               'the field "region" is text; bar marks need a number field for --y')
@@ -251,10 +268,13 @@ def main():
             expect(pictures[1] == pictures[3], f"{chart}: the SVGs differ beyond their row numbers")
     elif case == "line_gaps":
         (work / "gaps.csv").write_text("t,v\n1,1\n2,2\n3,\n4,4\n5,5\n6,\n7,\n8,8\n")
-        code, _, stderr = run(tool, "--data", str(work / "gaps.csv"), "--mark", "line", "--x", "t", "--y", "v",
-                              "--verbose", "--out", str(out))
-        expect(code == 0, stderr)
-        expect("3 of 8 rows have no x or y and are not drawn (the lines break at missing values)" in stderr, stderr)
+        # The rows left out are stated with or without --verbose: nothing is dropped silently.
+        for verbose in (["--verbose"], []):
+            code, _, stderr = run(tool, "--data", str(work / "gaps.csv"), "--mark", "line", "--x", "t", "--y", "v",
+                                  *verbose, "--out", str(out))
+            expect(code == 0, stderr)
+            expect("lumstyle chart: note: 3 of 8 rows have no x or y and are not drawn (the lines break at missing"
+                   " values)" in stderr, f"{verbose}: {stderr}")
         paths = marks(out, "path")
         expect(len(paths) == 3, f"{len(paths)} line pieces, expected 3: one per run between missing values")
     else:

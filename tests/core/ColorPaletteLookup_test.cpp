@@ -147,6 +147,38 @@ TEST(ColorPaletteLookupTest, CustomPalettesAreAddedLastAndRemoved) {
     EXPECT_EQ(lookup.GetLumoraPalettes().size(), 170u);
 }
 
+// Many custom palettes: each found by its identifier, listed in the order
+// added, a taken identifier refused, and one removed from the middle gone
+// from both the lists and the lookups (its identifier free again, added last).
+TEST(ColorPaletteLookupTest, ManyCustomPalettesAreFoundAndKeepTheirOrder) {
+    constexpr int count = 20000;
+    ColorPaletteLookup lookup(nullptr);
+    std::vector<std::string> expected;
+    std::vector<LumoraColorPalette const *> added;
+    for (int i = 0; i < count; ++i) {
+        std::string const id = "custom-" + std::to_string(i);
+        auto palette = Custom(TString::FromUtf8(id).data());
+        added.push_back(palette.get());
+        lookup.AddCustomColorPalette(std::move(palette));
+        expected.push_back(id);
+    }
+    EXPECT_EQ(Ids(lookup.GetCustomPalettes()), expected);
+    for (int i = 0; i < count; i += 997)
+        EXPECT_EQ(lookup.GetPalette(ColorPaletteID(TString::FromUtf8(expected[i])), 0), added[i]) << expected[i];
+    auto taken = Custom(u"custom-123");
+    lookup.AddCustomColorPalette(std::move(taken));
+    EXPECT_NE(taken, nullptr);
+
+    lookup.RemoveCustomPalette(ColorPaletteID(u"custom-500"));
+    expected.erase(expected.begin() + 500);
+    EXPECT_FALSE(lookup.HasPalette(ColorPaletteID(u"custom-500")));
+    EXPECT_EQ(lookup.GetPalette(ColorPaletteID(u"custom-501"), 0), added[501]);
+    lookup.AddCustomColorPalette(Custom(u"custom-500"));
+    expected.push_back("custom-500");
+    EXPECT_EQ(Ids(lookup.GetCustomPalettes()), expected);
+    EXPECT_EQ(lookup.GetPalette(ColorPaletteID(u"custom-500"), 0), lookup.GetCustomPalettes().back());
+}
+
 // The defaults of both theme sets, role by role.
 TEST(ColorPaletteLookupTest, DefaultPalettesOfEveryThemeAndRole) {
     ColorPaletteLookup const lookup(Provider());
@@ -333,6 +365,7 @@ TEST(ColorPaletteLookupTest, AddingACustomPaletteIsAllOrNothing) {
             ASSERT_NE(palette, nullptr);
             EXPECT_EQ(palette->GetFlags(), 0x10);
             EXPECT_EQ(Ids(lookup.GetCustomPalettes()), std::vector<std::string>{"first"});
+            EXPECT_FALSE(lookup.HasPalette(ColorPaletteID(u"second")));
         });
     EXPECT_GT(failures, 0);
     EXPECT_EQ(palette, nullptr);

@@ -2,6 +2,7 @@
 #include <lumstylemodel/io/RuleIdentity.h>
 #include <lumstylemodel/io/StyleDocuments.h>
 
+#include "bench/ChartStyleSheet.h"
 #include "support/RandomStyleRules.h"
 #include "support/SessionPreferences.h"
 #include "support/StyleDocumentErrors.h"
@@ -10,7 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace {
 
@@ -90,6 +95,117 @@ TEST(StyleSheetDocumentTest, RandomSheetsOfEveryRuleKindReadBackIdenticalAndWrit
     }
     // Formats and all twelve encoding kinds took part.
     EXPECT_EQ(kindsSeen.size(), 13u);
+}
+
+// ---- The canonical text stays the same ----
+
+// Stored files and `lumstyle fmt --check` rely on the canonical text, so the
+// writer must go on writing the very bytes it wrote before it was made faster:
+// the size and XXH3-64 digest of each text below are those of that writer. A
+// text that differs is left in the test's temporary folder to compare.
+struct CanonicalCase {
+    char const *name;
+    std::function<std::string()> write;
+    std::size_t bytes;
+    std::uint64_t digest;
+};
+
+void ExpectCanonicalText(CanonicalCase const &c) {
+    SCOPED_TRACE(c.name);
+    std::string const text = c.write();
+    std::uint64_t const digest = XXH3_64bits(text.data(), text.size());
+    if (text.size() == c.bytes && digest == c.digest)
+        return;
+    std::string const path = testing::TempDir() + "canonical-" + std::to_string(c.bytes) + ".json";
+    std::ofstream(path, std::ios::binary) << text;
+    ADD_FAILURE() << "the text differs from the canonical text of before: " << text.size() << " bytes (expected "
+                  << c.bytes << "), digest 0x" << std::hex << digest << " (expected 0x" << c.digest << std::dec
+                  << "); written to " << path;
+}
+
+std::string RewriteSheetFile(std::filesystem::path const &path) {
+    return WriteStyleSheetDocument(ReadStyleSheetDocument(ReadDocumentFile(path), path.string()));
+}
+
+TEST(CanonicalTextTest, ShippedBenchmarkAndPreferenceDocumentsAreWrittenAsBefore) {
+    StyleSheetDocument const sheet = benchsheets::MakeChartSheet();
+    std::filesystem::path const examples = s_examples.parent_path();
+    // The shipped sheets other than examples/documents' (which is canonical
+    // and read back byte for byte above) were written by hand.
+    CanonicalCase const cases[] = {
+        {"examples/charts/light.styles.json",
+         [&] { return RewriteSheetFile(examples / "charts" / "light.styles.json"); }, 3486, 0xa61551dec18e5c72},
+        {"examples/charts/dark.styles.json", [&] { return RewriteSheetFile(examples / "charts" / "dark.styles.json"); },
+         7167, 0xbe5ae91c65a193ee},
+        {"examples/real-data/years.styles.json",
+         [&] { return RewriteSheetFile(examples / "real-data" / "years.styles.json"); }, 411, 0x8c58b9bcfad00d5f},
+        {"chart/default.styles.json",
+         [&] { return RewriteSheetFile(examples.parent_path() / "chart" / "default.styles.json"); }, 3715,
+         0xa5e3e079e942aefa},
+        {"documents_bench's 20,000 rules", [&] { return WriteStyleSheetDocument(sheet); }, 4943075, 0xaa3043b78555ac06},
+        {"the same rules loaded into a StyleSheet and saved",
+         [&] {
+             RefCntPtr<StyleSheet> const loaded = MakeRefCnt<StyleSheet>();
+             StyleSheetLoadReport const report = LoadStyleSheet(*loaded, WriteStyleSheetDocument(sheet), "bench.json");
+             return SaveStyleSheet(*loaded, {.properties = &report.properties});
+         },
+         4943075, 0xaa3043b78555ac06},
+        {"preferences with keys to escape",
+         [] {
+             auto const preferences = MakeRefCnt<InMemoryPreferences>();
+             for (int i = 0; i < 40; ++i) {
+                 TString const key = TString(u"k\"\\\t\u00e9\U0001F600/") + TString::number(i);
+                 if (i % 3 == 0)
+                     preferences->SetColorPreference(key, ColorObject(i, 2 * i, 3 * i));
+                 else if (i % 3 == 1)
+                     preferences->SetIntPreference(key, -i);
+                 else
+                     preferences->SetStringPreference(key, TString(u"v\n") + key);
+             }
+             return SavePreferences(*preferences);
+         },
+         1577, 0x67db8d65f0fe3d37},
+    };
+    for (CanonicalCase const &c : cases)
+        ExpectCanonicalText(c);
+}
+
+// The random rules come from std::uniform_int_distribution, whose draws each
+// standard library makes its own way, often several in one call's arguments,
+// which each compiler evaluates in its own order: the digests hold for the
+// sheets g++ with libstdc++ draws.
+TEST(CanonicalTextTest, RandomSheetsOfEveryRuleKindAreWrittenAsBefore) {
+#if !defined(__GLIBCXX__) || defined(__clang__)
+    GTEST_SKIP() << "the digests are of the random sheets that g++ with libstdc++ draws";
+#else
+    CanonicalCase const cases[] = {
+        {"300 random sheets",
+         [] {
+             std::string texts;
+             for (std::uint32_t seed = 1; seed <= 300; ++seed)
+                 texts += WriteStyleSheetDocument(RandomSheet(seed));
+             return texts;
+         },
+         965442, 0xe15529a2558eb470},
+        {"random palettes",
+         [] {
+             testrules::RandomRules random(11);
+             std::vector<LumoraColorPalette> palettes;
+             for (int i = 0; i < 50; ++i) {
+                 LumoraColorPalette const drawn = random.Palette();
+                 LumoraColorPalette palette(ColorPaletteID(TString(u"p") + TString::number(i)), drawn.GetType(),
+                                            drawn.GetNameId(), drawn.GetFlags());
+                 palette.SetColors(drawn.GetColors());
+                 palette.AddColor(ColorObject(1, 2, 3));
+                 palettes.push_back(palette);
+             }
+             return WritePaletteDocument(palettes);
+         },
+         7190, 0x1a9f3e9c19c3df49},
+    };
+    for (CanonicalCase const &c : cases)
+        ExpectCanonicalText(c);
+#endif
 }
 
 TEST(StyleSheetDocumentTest, RulePointersNameEachRuleWhereItWasRead) {

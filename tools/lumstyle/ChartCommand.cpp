@@ -69,13 +69,27 @@ void CheckField(DataTable const &data, std::string const &name, char const *opti
     std::vector<std::string> names;
     for (Column const &column : data.columns)
         names.push_back(column.name);
+    std::string list;
+    for (std::string const &field : names)
+        list += (list.empty() ? "" : ", ") + Printable(field);
+    // A header of one field that holds tabs or semicolons is another kind of
+    // table read as CSV: say so rather than leave the user puzzling at the list.
+    std::string hint;
+    if (names.size() == 1 && names.front().find_first_of("\t;") != std::string::npos)
+        hint = "; the header is one field holding " +
+               std::string(names.front().find('\t') != std::string::npos ? "tabs" : "semicolons") +
+               ", and --data takes comma-separated values";
     FailBadInput("--" + std::string(option) + ": " + data.document + " has no field " + Quoted(name) +
-                 DidYouMean(name, names) + "; its fields are " + [&] {
-                     std::string list;
-                     for (std::string const &field : names)
-                         list += (list.empty() ? "" : ", ") + field;
-                     return list;
-                 }());
+                 DidYouMean(name, names) + "; its fields are " + list + hint);
+}
+
+// What a CSV error says about a file that is not CSV at all: a JSON document
+// (an array or object of records) stops the reader at its first quote.
+std::string NotCsvHint(std::string const &text) {
+    std::size_t const first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (text[first] == '[' || text[first] == '{'))
+        return " (the file looks like JSON; --data takes CSV with a header row)";
+    return {};
 }
 
 void PrintProperties(std::ostream &out) {
@@ -150,7 +164,8 @@ void PrintExplanation(std::ostream &out, std::vector<StyleQueryRecord> const &re
     table.Print(out, "  ");
 }
 
-// --format, else the extension of --out (".png" draws a PNG), else SVG.
+// --format, else the extension of --out (".png" draws a PNG), else SVG; a
+// name with neither extension says on stderr which one it gets.
 ChartOutput ChooseOutput(ChartOptions const &options) {
     std::string format = options.format;
     if (format.empty()) {
@@ -158,6 +173,9 @@ ChartOutput ChooseOutput(ChartOptions const &options) {
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         format = extension == ".png" ? "png" : "svg";
+        if (!options.outFile.empty() && options.outFile != "-" && extension != ".png" && extension != ".svg")
+            std::cerr << "lumstyle chart: note: " << TerminalSafe(options.outFile)
+                      << " is written as SVG: the format follows a name ending in .svg or .png, or --format\n";
     }
     if (options.outFile.empty())
         return ChartOutput::SceneOnly;
@@ -212,10 +230,11 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
 
     auto const readStart = std::chrono::steady_clock::now();
     DataTable data;
+    std::string const text = ReadTextFile(options.dataFile);
     try {
-        data = MakeDataTable(ReadCsv(ReadTextFile(options.dataFile), options.dataFile), options.dataFile);
+        data = MakeDataTable(ReadCsv(text, options.dataFile), options.dataFile);
     } catch (CsvError const &error) {
-        FailBadInput(error.what());
+        FailBadInput(error.what() + NotCsvHint(text));
     }
     auto const readTime = std::chrono::steady_clock::now() - readStart;
     for (auto const &[name, option] : {std::pair{&options.x, "x"}, std::pair{&options.y, "y"},
@@ -243,8 +262,9 @@ ExitCode RunChart(ChartOptions const &options, std::ostream &out) {
         PrintExplanation(out, chart.records, loaded);
     for (std::string const &note : chart.notes)
         std::cerr << "lumstyle chart: note: " << Printable(note) << "\n";
-    if (options.verbose && chart.scene.rowsWithoutPosition)
-        std::cerr << chart.scene.rowsWithoutPosition << " of " << data.rowCount << " rows have no "
+    // Said whether or not --verbose is given: rows are never dropped silently.
+    if (chart.scene.rowsWithoutPosition)
+        std::cerr << "lumstyle chart: note: " << chart.scene.rowsWithoutPosition << " of " << data.rowCount << " rows have no "
                   << (request.mark == MarkKind::Bar ? "x or height" : "x or y") << " and are not drawn"
                   << (request.mark == MarkKind::Line ? " (the lines break at missing values)" : "") << "\n";
     if (options.timings) {
@@ -292,7 +312,8 @@ void RegisterChartCommand(Tool &tool) {
         "Every colour, line, font, box and encoding of the chart is a query to the cascade of the sheet:\n"
         "--explain lists each query and the rule that answered it, with its place in the sheet document.\n"
         "The sheet names the chart's properties in its \"properties\"; --properties lists them. The data\n"
-        "is CSV with a header row; each column is a number, date (YYYY-MM-DD) or text column.\n\n"
+        "is CSV with a header row; each column is a number, date (2000-01-31, 2000/01/31, Jan 31 2000,\n"
+        "with a time or not) or text column. Rows without an x or y are not drawn, and a note says how many.\n\n"
         "Examples:\n"
         "  lumstyle chart --data examples/charts/sales.csv --sheet examples/charts/light.styles.json \\\n"
         "      --mark line --x month --y sales --color region --out sales.svg\n"

@@ -2,9 +2,11 @@
 // commands registered on the tool so it never falls behind them.
 #include "tools/lumstyle/Commands.h"
 #include "tools/lumstyle/Files.h"
+#include "tools/lumstyle/HelpFormatter.h"
 #include "tools/lumstyle/Output.h"
 #include "tools/lumstyle/Text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,7 +31,7 @@ std::vector<std::string> const s_synopsis = {
 };
 
 std::string const s_description =
-    "lumstyle draws CSV data as an SVG bar, line or point chart in which every colour, stroke, box, font and tick "
+    "lumstyle draws CSV data as an SVG or PNG bar, line or point chart in which every colour, stroke, box, font and tick "
     "setting comes from a style sheet (chart, with --explain naming the rule behind each), and shows what the "
     "lumstylemodel library holds and decides: which rule of a style sheet sets a "
     "property for a selector and why the cascade chose it, the built-in colour palettes and their "
@@ -92,9 +94,23 @@ std::vector<CLI::App *> Commands(CLI::App &app) {
     return app.get_subcommands([](CLI::App *) { return true; });
 }
 
-// Wraps text at 76 columns with the given indent.
+// The manual keeps to the output's width, up to this many columns: longer
+// lines of prose are hard to read.
+constexpr std::size_t s_widestManual = 80;
+// Room left at the right of the manual's prose.
+constexpr std::size_t s_manualMargin = 4;
+// The width of the help text in the man page's command sections: no-fill
+// blocks that man indents by 11 columns (the section's 7 and 4 more), so they
+// fit 80 columns whatever terminal the page was built in.
+constexpr std::size_t s_manPageHelpColumns = 69;
+// An example's continuation lines are indented past the text that explains it.
+constexpr std::size_t s_exampleContinuationIndent = 8;
+
+std::size_t ManualColumns() { return std::min(OutputColumns(), s_widestManual); }
+
+// Wraps text to the manual's width less its margin, with the given indent.
 std::string Wrapped(std::string const &text, std::string const &indent) {
-    constexpr std::size_t width = 76;
+    std::size_t const width = std::max(ManualColumns(), s_widestManual / 2) - s_manualMargin;
     std::istringstream words(text);
     std::string line;
     std::string wrapped;
@@ -113,7 +129,8 @@ std::string Wrapped(std::string const &text, std::string const &indent) {
 
 void PrintItems(std::ostream &out, Items const &items) {
     for (auto const &[term, text] : items)
-        out << "    " << term << '\n' << Wrapped(text, "        ");
+        out << WrapCommandLine("    " + term, ManualColumns(), s_exampleContinuationIndent) << '\n'
+            << Wrapped(text, "        ");
 }
 
 // The man page sits beside the program in a build (tools/lumstyle/lumstyle.1)
@@ -135,21 +152,21 @@ std::optional<std::filesystem::path> FindManPage() {
 
 std::string TextManual(CLI::App &app) {
     std::ostringstream out;
-    out << "NAME\n    lumstyle - " << s_summary << "\n\nSYNOPSIS\n";
+    out << "NAME\n" << Wrapped("lumstyle - " + s_summary, "    ") << "\nSYNOPSIS\n";
     for (std::string const &line : s_synopsis)
         out << "    " << line << '\n';
     out << "\nDESCRIPTION\n" << Wrapped(s_description, "    ") << "\nCOMMANDS\n";
     TextTable commands;
     for (CLI::App *command : Commands(app))
         commands.AddRow({command->get_name(), command->get_description()});
-    commands.Print(out, "    ");
+    commands.Print(out, "    ", ManualColumns());
     out << "\n    'lumstyle help COMMAND' shows a command's options and examples.\n\nOPTIONS\n";
     TextTable options;
     options.AddRow({"--color WHEN", "auto (the default), always or never"});
     options.AddRow({"--no-color", "the same as --color never"});
     options.AddRow({"--version", "print the version"});
     options.AddRow({"-h, --help", "print the help of the tool or of a command"});
-    options.Print(out, "    ");
+    options.Print(out, "    ", ManualColumns());
     out << "\nEXIT STATUS\n";
     PrintItems(out, s_exitStatus);
     out << "\nENVIRONMENT\n";
@@ -181,6 +198,18 @@ std::string Troff(std::string const &text) {
 }
 
 std::string ManPage(CLI::App &app) {
+    // The page is made at build time: its help blocks keep to a fixed width,
+    // not the width of whatever terminal built it.
+    auto const formatter = std::dynamic_pointer_cast<HelpFormatter>(app.get_formatter());
+    if (formatter)
+        formatter->SetColumns(s_manPageHelpColumns);
+    struct Restore {
+        std::shared_ptr<HelpFormatter> formatter;
+        ~Restore() {
+            if (formatter)
+                formatter->SetColumns(0);
+        }
+    } const restore{formatter};
     std::ostringstream out;
     out << ".TH LUMSTYLE 1 \"\" \"lumstyle " LUMSTYLE_VERSION "\" \"User Commands\"\n";
     out << ".SH NAME\nlumstyle \\- " << Troff(s_summary) << "\n.SH SYNOPSIS\n";
@@ -196,9 +225,10 @@ std::string ManPage(CLI::App &app) {
     out << ".SH COMMANDS\n";
     for (CLI::App *command : Commands(app)) {
         out << ".SS " << Troff(command->get_name()) << "\n" << Troff(command->get_description()) << ".\n";
-        // The help opens with the description, which the section has already given.
+        // The help opens with the description (on one line or more), which the section has already given.
         std::string const help = command->help("lumstyle");
-        out << ".PP\n.nf\n.RS 4\n" << Troff(help.substr(help.find('\n') + 1)) << ".RE\n.fi\n";
+        std::size_t const usage = help.find("Usage:");
+        out << ".PP\n.nf\n.RS 4\n" << Troff(help.substr(usage == std::string::npos ? 0 : usage)) << ".RE\n.fi\n";
     }
     auto items = [&](char const *title, Items const &list) {
         out << ".SH " << title << '\n';

@@ -139,8 +139,8 @@ void RegisterServeCommand(Tool &tool) {
         "  lumstyle serve --sheet examples/charts/light.styles.json --data examples/charts/sales.csv \\\n"
         "      --mark line --x month --y sales --color region\n"
         "  lumstyle serve --sheet examples/charts/dark.styles.json \\\n"
-        "      --chart data=examples/charts/sales.csv,mark=line,x=month,y=sales,color=region \\\n"
-        "      --chart data=examples/charts/sales.csv,mark=point,x=sales,y=profit,color=region,size=orders");
+        "      --chart data=examples/charts/sales.csv,x=month,y=orders \\\n"
+        "      --chart data=examples/charts/sales.csv,x=sales,y=profit");
     command->add_option("--sheet", options->sheetFile, "The style sheet document (JSON) to inspect and edit")
         ->required()
         ->option_text("FILE");

@@ -1,5 +1,6 @@
 #include "tools/lumstyle/Tool.h"
 
+#include "tools/lumstyle/HelpFormatter.h"
 #include "tools/lumstyle/Text.h"
 
 #include <cstdlib>
@@ -33,7 +34,11 @@ bool IsColorTerminal() {
 } // namespace
 
 Tool::Tool()
-    : m_app("Looks into the colour palettes, word tables and style documents of lumstylemodel.", "lumstyle") {
+    : m_app("Draws charts styled by a style sheet and shows why each style won: the cascade, colour palettes, "
+            "word tables and style documents of lumstylemodel.",
+            "lumstyle") {
+    // Before any command is added: commands share their parent's formatter.
+    m_app.formatter(std::make_shared<HelpFormatter>());
     m_app.set_version_flag("--version", "lumstyle " LUMSTYLE_VERSION);
     m_app.require_subcommand(1);
     // Options of the tool itself may also follow the command's own.

@@ -96,6 +96,46 @@ TEST(HelpCommandTest, EveryExampleWorksAsWrittenFromTheSourceTree) {
     }
 }
 
+// The text without its blanks and without the backslashes that continue a
+// command line: what wrapping may not change (it may split a word longer
+// than its column).
+std::string Ink(std::string const &text) {
+    std::string ink;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) {
+        if (word != "\\")
+            ink += word;
+    }
+    return ink;
+}
+
+TEST(HelpCommandTest, EveryHelpFitsTheLineAndLosesNothing) {
+    std::vector<std::vector<std::string>> helps = {{"help"}, {"--help"}, {"serve", "--help"}};
+    for (std::string const &command : s_commands)
+        helps.push_back({command, "--help"});
+    for (std::vector<std::string> const &arguments : helps) {
+        SCOPED_TRACE(arguments.front());
+        // Not a terminal: 80 columns, as COLUMNS=80 says too.
+        for (RunResult const &result : {RunTool(arguments), RunTool(arguments, {.environment = {{"COLUMNS", "80"}}})}) {
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            std::istringstream lines(result.out);
+            for (std::string line; std::getline(lines, line);) {
+                std::size_t const width = static_cast<std::size_t>(
+                    std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+                EXPECT_LE(width, 80u) << line;
+            }
+        }
+        // Narrower or wider, nothing is lost.
+        RunResult const narrow = RunTool(arguments, {.environment = {{"COLUMNS", "50"}}});
+        RunResult const wide = RunTool(arguments, {.environment = {{"COLUMNS", "300"}}});
+        EXPECT_EQ(Ink(narrow.out), Ink(wide.out));
+        EXPECT_LT(std::count(wide.out.begin(), wide.out.end(), '\n'),
+                  std::count(narrow.out.begin(), narrow.out.end(), '\n'));
+    }
+    // The man page is made when the tool is built: the builder's terminal does not shape it.
+    EXPECT_EQ(RunTool({"help", "--man"}, {.environment = {{"COLUMNS", "50"}}}).out, RunTool({"help", "--man"}).out);
+}
+
 TEST(HelpCommandTest, SaysWhereTheManPageIs) {
     RunResult const result = RunTool({"help", "--man-path"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
