@@ -15,10 +15,6 @@ namespace lumstylemodel::chart {
 
 namespace {
 
-// The default line width when no rule gives one (points: MarkDensity.h; see
-// MakePlainChartStyle for the rest of the chart's defaults).
-constexpr double s_defaultLineWidth = 2;
-
 // The rows with both coordinates, each of which a point shows.
 std::size_t PositionedRows(Column const &x, Column const &y, std::size_t rowCount) {
     auto const has = [](Column const &column, std::size_t row) {

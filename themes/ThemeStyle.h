@@ -46,11 +46,6 @@ std::string_view PartName(Part part);
 // "x-tick-labels", for CSS names.
 std::string PartSlug(Part part);
 
-// The chart's own sizes for marks without a rule (areas in square pixels;
-// line widths in pixels).
-inline constexpr double s_defaultPointArea = chart::s_sparsePointArea; // a few points (MarkDensity.h)
-inline constexpr double s_defaultLineWidth = 2;
-
 // The alpha of an opaque colour, by which opacities in [0, 1] scale.
 inline constexpr double s_opaque = 255;
 // Vega-Lite's angle of text that runs upwards.
@@ -61,8 +56,10 @@ struct ThemeStyle {
     // The marks: a colour only when a rule gives one (else the category
     // palette's first colour is the chart's choice).
     std::optional<ColorObject> markColor;
-    double pointArea = s_defaultPointArea;
-    double lineWidth = s_defaultLineWidth;
+    // The chart's own sizes without a rule (MarkDensity.h): the area of a few
+    // points, square pixels, and the width of a line, pixels.
+    double pointArea = chart::s_sparsePointArea;
+    double lineWidth = chart::s_defaultLineWidth;
     std::optional<double> columnWidth;
     // The missing-values word when a rule gives one.
     std::optional<std::string> missingValues;

@@ -76,9 +76,13 @@ struct ClosestPair {
 };
 // The pair with the smallest DeltaE2000 (the first in index order among
 // equals); none for fewer than two colours. Sorted by lightness, only pairs
-// whose lightness difference could still beat the best are compared, so a
-// palette of 100,000 colours takes well under a second; the answer is the one
-// the comparison of every pair gives.
+// whose lightness difference could still beat the best are compared; the
+// answer is the one the comparison of every pair gives. The time depends on
+// how the lightness spreads: colours spread over it (an ordinary palette, or
+// 8,000 random ones in about 13 ms) leave few pairs to compare, but distinct
+// colours of nearly one lightness leave about every pair, so the time grows
+// with the square of their number (8,000 such colours take about 0.4 s,
+// 20,000 about 2.3 s). A caller facing untrusted palettes bounds their size.
 LUMSTYLEMODEL_API ClosestPair FindClosestPair(std::span<ColorObject const> colors);
 
 } // namespace lumstylemodel

@@ -14,7 +14,8 @@
 // the area, "mark-opacity" the opacity. The typed values of a rule cannot
 // depend on the number of marks, so the rule lives here, as the chart's own
 // default, and the default sheet sets neither property. Lines and bars keep
-// opacity 1 unless a rule says otherwise.
+// opacity 1 unless a rule says otherwise; lines are s_defaultLineWidth wide
+// unless a rule sets "line-size" (the theme exporters read the same value).
 #pragma once
 
 #include <lumstylemodel/chart/Export.h>
@@ -28,6 +29,7 @@ inline constexpr std::size_t s_opaqueMarks = 300;
 inline constexpr double s_sparsePointArea = 64; // square pixels: a circle 9 pixels across
 inline constexpr double s_densePointArea = 12;  // square pixels: about 4 pixels across
 inline constexpr double s_denseOpacity = 0.2;
+inline constexpr double s_defaultLineWidth = 2; // pixels, however many lines
 
 struct PointDensity {
     double area = s_sparsePointArea;
