@@ -494,12 +494,12 @@ function forgetSelections() {
 
 // The range [begin, end) of `previous` that `text` replaced, as short as can
 // be: the longest common beginning, then the longest common end of the rest.
-function changedRange(previous, text) {
+function changedRange(previous, text, hint) {
   const shorter = Math.min(previous.length, text.length);
-  let begin = Math.min(edited.from, shorter);
+  let begin = Math.min(hint.from, shorter);
   if (previous.slice(0, begin) !== text.slice(0, begin)) begin = 0; // the hint was wrong
   while (begin < shorter && previous.charCodeAt(begin) === text.charCodeAt(begin)) ++begin;
-  let fromEnd = Math.min(edited.fromEnd, shorter - begin);
+  let fromEnd = Math.min(hint.fromEnd, shorter - begin);
   if (previous.slice(previous.length - fromEnd) !== text.slice(text.length - fromEnd)) fromEnd = 0;
   while (fromEnd < shorter - begin &&
          previous.charCodeAt(previous.length - 1 - fromEnd) === text.charCodeAt(text.length - 1 - fromEnd)) ++fromEnd;
@@ -514,9 +514,9 @@ function changedRange(previous, text) {
 // keystroke in a sheet of thousands of rules is a few bytes, not the whole
 // sheet); the whole text when there is no common base or the server's text
 // has moved on meanwhile (another page, another editor).
-async function sendChange(previous, text) {
+async function sendChange(previous, text, hint) {
   if (previous !== null && page.textVersion && page.uniformLineEnds) {
-    const range = changedRange(previous, text);
+    const range = changedRange(previous, text, hint);
     const begin = serverOffset(previous, range.begin);
     const change = JSON.stringify({
       textVersion: page.textVersion, begin, end: begin + serverOffset(previous.slice(range.begin, range.end), range.end - range.begin),
@@ -538,10 +538,11 @@ async function sendText() {
   page.sending = true;
   const previous = page.sentText;
   page.sentText = text;
+  const hint = { ...edited }; // the input events' since the last text sent
   forgetSelections();
   try {
     const sent = performance.now();
-    const state = await sendChange(previous, text);
+    const state = await sendChange(previous, text, hint);
     const received = performance.now();
     page.textVersion = state.textVersion;
     page.uniformLineEnds = true; // the server's text is the page's, with its line end
