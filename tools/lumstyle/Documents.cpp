@@ -69,8 +69,13 @@ CheckedDocument ReadDocument(std::string const &path) {
         try {
             sheet = io::ReadStyleSheetDocument(document.text, path);
         } catch (io::StyleDocumentError const &error) {
-            // Any format was possible here, so say so.
-            if (error.GetKind() != io::StyleDocumentError::Kind::Version || error.GetPointer() != "/format")
+            // Any format was possible here, so say so, whether the document
+            // names another format or none.
+            bool const otherFormat =
+                error.GetKind() == io::StyleDocumentError::Kind::Version && error.GetPointer() == "/format";
+            bool const noFormat = error.GetKind() == io::StyleDocumentError::Kind::MissingField &&
+                                  error.GetPointer().empty() && error.GetProblem().ends_with("\"format\"");
+            if (!otherFormat && !noFormat)
                 throw;
             throw io::StyleDocumentError(error.GetKind(), error.GetDocument(), error.GetLine(), error.GetColumn(),
                                          error.GetOffset(), error.GetPointer(), error.GetProblem(),

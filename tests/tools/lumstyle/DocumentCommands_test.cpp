@@ -46,9 +46,12 @@ TEST(CheckCommandTest, EveryInvalidDocumentIsReportedWithItsPlace) {
   "palettes": [{"id": "blue_10_0", "type": "regular", "colors": ["#123456"]}]})");
     WriteFile(folder.File("format.json"), R"({"format": "lumstylemodel/spreadsheet", "version": 1})");
     WriteFile(folder.File("syntax.json"), "{\"format\": \"lumstylemodel/style-sheet\",\n  \"version\": 1,,}");
+    // A document of no format (here a Vega-Lite config) may have meant any of the three.
+    WriteFile(folder.File("config.json"), R"({"config": {"view": {"stroke": null}}})");
     std::vector<std::string> const files = {folder.File("colour.json"), s_documents + "brand.palettes.json",
                                             folder.File("builtin.json"), folder.File("format.json"),
-                                            folder.File("syntax.json"), folder.File("missing.json")};
+                                            folder.File("syntax.json"), folder.File("config.json"),
+                                            folder.File("missing.json")};
     std::vector<std::string> arguments = {"check"};
     arguments.insert(arguments.end(), files.begin(), files.end());
     RunResult const result = RunTool(arguments);
@@ -59,11 +62,13 @@ TEST(CheckCommandTest, EveryInvalidDocumentIsReportedWithItsPlace) {
              folder.File("builtin.json") + ":2:",
              folder.File("format.json") + ":1:12: /format: a \"lumstylemodel/spreadsheet\" document; expected one of \"lumstylemodel/style-sheet\", \"lumstylemodel/palettes\"",
              folder.File("syntax.json") + ":2:16: /version:",
+             folder.File("config.json") + ":1:1: (document): the document lacks the key \"format\"; expected one of "
+                                          "\"lumstylemodel/style-sheet\", \"lumstylemodel/palettes\"",
              folder.File("missing.json") + ":",
          }) {
         EXPECT_NE(result.err.find("lumstyle check: " + expected), std::string::npos) << expected << "\n" << result.err;
     }
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 5) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 6) << result.err;
 }
 
 TEST(CheckCommandTest, JsonGivesEachVerdictAndItsPlace) {
