@@ -163,7 +163,8 @@ constexpr std::size_t s_roomChunk = 16 << 10;
 } // namespace
 
 JsonWriter::JsonWriter(std::size_t expectedBytes, JsonLimits const &limits) : m_limits(limits) {
-    m_text.reserve(std::max(expectedBytes, s_initialRoom));
+    // No more than a reader takes: a longer text is refused anyway.
+    m_text.reserve(std::clamp(expectedBytes, s_initialRoom, std::max(s_initialRoom, limits.maxDocumentBytes)));
     m_cursor = m_end = m_text.data();
     m_frames.resize(s_initialFrames);
 }

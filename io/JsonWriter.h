@@ -119,7 +119,7 @@ private:
 
 public:
     // Room beyond what a piece needs, which the writer may fill with bytes it
-    // then writes over: small copies go by whole words.
+    // then writes over: the line break and indent go as one fixed-size block.
     static constexpr std::size_t sm_slack = 32;
 
 private:
@@ -182,7 +182,8 @@ private:
     [[noreturn]] void FailNodes() const;
     [[noreturn]] void FailContainerSize(Frame const &frame) const;
 
-    // m_text's size is the room allocated; the text written ends at m_cursor.
+    // m_text's size is the room taken so far (its capacity is reserved
+    // ahead); the text written ends at m_cursor.
     std::string m_text;
     char *m_cursor;
     char *m_end;
