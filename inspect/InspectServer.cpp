@@ -29,6 +29,7 @@ using Json = nlohmann::json;
 constexpr char s_tokenHeader[] = "X-Lumstyle-Token";
 constexpr char s_jsonType[] = "application/json; charset=utf-8";
 constexpr std::size_t s_tokenBytes = 16;
+constexpr char s_drawnExpected[] = "drawn: expected the svgVersion of each chart's drawing, such as drawn=4,7";
 // A client that sends nothing for this long is dropped; also bounds how long
 // a refused connection holds the accepting thread.
 constexpr std::chrono::seconds s_readTimeout{2};
@@ -158,6 +159,25 @@ std::optional<std::size_t> ParseIndex(std::string const &text) {
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;
+}
+
+// `drawn=V,V,...`: the svgVersion of the drawing the page holds, by chart
+// (InspectSession::GetStateJson); empty when the request has no such list
+// (the whole state is sent then), none when the list is malformed.
+std::optional<std::vector<std::uint64_t>> ParseDrawn(httplib::Request const &request) {
+    std::vector<std::uint64_t> drawn;
+    if (!request.has_param("drawn"))
+        return drawn;
+    std::string const list = request.get_param_value("drawn");
+    for (std::size_t begin = 0; begin <= list.size();) {
+        std::size_t const end = std::min(list.find(',', begin), list.size());
+        auto const version = ParseIndex(list.substr(begin, end - begin));
+        if (!version)
+            return std::nullopt;
+        drawn.push_back(*version);
+        begin = end + 1;
+    }
+    return drawn;
 }
 
 std::optional<double> ParseCoordinate(std::string const &text) {
@@ -299,8 +319,11 @@ void InspectServer::Impl::Route() {
             server.Get("/", serve);
     }
 
-    server.Get("/api/state", [this](httplib::Request const &, httplib::Response &response) {
-        std::shared_ptr<std::string const> const state = session.GetStateJson();
+    server.Get("/api/state", [this](httplib::Request const &request, httplib::Response &response) {
+        auto const drawn = ParseDrawn(request);
+        if (!drawn)
+            return SendError(response, BadRequest, s_drawnExpected);
+        std::shared_ptr<std::string const> const state = session.GetStateJson(*drawn);
         response.set_content(*state, s_jsonType);
     });
     server.Get("/api/text", [this](httplib::Request const &, httplib::Response &response) {
@@ -378,10 +401,13 @@ void InspectServer::Impl::Route() {
     });
 
     server.Post("/api/sheet", [this](httplib::Request const &request, httplib::Response &response) {
+        auto const drawn = ParseDrawn(request);
+        if (!drawn)
+            return SendError(response, BadRequest, s_drawnExpected);
         EditTimings timings;
         session.Edit(request.body, &timings);
         Clock::time_point const start = Clock::now();
-        std::shared_ptr<std::string const> const state = session.GetStateJson();
+        std::shared_ptr<std::string const> const state = session.GetStateJson(*drawn);
         response.set_header("Server-Timing", ServerTiming(timings, Clock::now() - start));
         response.set_content(*state, s_jsonType);
     });
@@ -389,6 +415,9 @@ void InspectServer::Impl::Route() {
     // UTF-16 units of the text of that version. 409 when the text has moved
     // on since (the page sends the whole text then).
     server.Post("/api/edit", [this](httplib::Request const &request, httplib::Response &response) {
+        auto const drawn = ParseDrawn(request);
+        if (!drawn)
+            return SendError(response, BadRequest, s_drawnExpected);
         std::uint64_t textVersion = 0;
         std::size_t begin = 0, end = 0;
         std::string replacement;
@@ -410,17 +439,20 @@ void InspectServer::Impl::Route() {
             return SendError(response, BadRequest, error.what());
         }
         Clock::time_point const start = Clock::now();
-        std::shared_ptr<std::string const> const state = session.GetStateJson();
+        std::shared_ptr<std::string const> const state = session.GetStateJson(*drawn);
         response.set_header("Server-Timing", ServerTiming(timings, Clock::now() - start));
         response.set_content(*state, s_jsonType);
     });
-    server.Post("/api/save", [this](httplib::Request const &, httplib::Response &response) {
+    server.Post("/api/save", [this](httplib::Request const &request, httplib::Response &response) {
+        auto const drawn = ParseDrawn(request);
+        if (!drawn)
+            return SendError(response, BadRequest, s_drawnExpected);
         try {
             session.Save();
         } catch (InspectError const &error) {
             return SendError(response, InternalError, error.what());
         }
-        response.set_content(*session.GetStateJson(), s_jsonType);
+        response.set_content(*session.GetStateJson(*drawn), s_jsonType);
     });
 
     // Anything else: no such page, or a method this server does not take.

@@ -1,6 +1,7 @@
 #include <lumstylemodel/inspect/InspectSession.h>
 
 #include "inspect/JsonLocation.h"
+#include "inspect/SvgPatch.h"
 
 #include <lumstylemodel/ColorPaletteLookup.h>
 #include <lumstylemodel/ColorPalettePreferences.h>
@@ -21,7 +22,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <unordered_map>
 #include <sys/stat.h>
 
 namespace lumstylemodel::inspect {
@@ -48,6 +51,9 @@ constexpr std::size_t s_maxOneRuleTextBytes = std::size_t(4) << 20;
 // ... and when the rule nests at most this deep: inside the document it sits
 // four levels down, and the reader stops at 64.
 constexpr std::size_t s_maxOneRuleDepth = 56;
+// Drawings of each chart kept besides the current one, so that a page a few
+// edits behind (another page typed meanwhile) still gets a patch.
+constexpr std::size_t s_keptDrawings = 4;
 
 using Clock = std::chrono::steady_clock;
 
@@ -323,7 +329,12 @@ public:
     }
     std::string const &SheetName() const { return sheetName; }
     Json RuleJson(std::size_t layer, std::size_t rule, int level);
-    std::string StateJson() const;
+    // The state's JSON, with each chart's drawing as `drawn` asks
+    // (GetStateJson).
+    std::string StateJson(std::span<std::uint64_t const> drawn) const;
+    // The chart's "svgVersion" and either "patch" or "svg", without braces.
+    void AppendDrawingJson(std::string &out, std::size_t chart, std::uint64_t drawn) const;
+    void UpdateStateParts() const;
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
@@ -345,10 +356,20 @@ public:
     std::optional<SheetProblem> problem;
     std::optional<ValidSheet> valid;
     std::vector<ChartView> views;
+    // By chart: its earlier drawings, newest first, by svgVersion.
+    std::vector<std::deque<std::pair<std::uint64_t, std::string>>> earlierDrawings;
+    std::uint64_t lastSvgVersion = 0;
     bool stopped = false;
 
+    // The state's JSON of `stateJsonVersion`: whole, and in parts to answer
+    // with patches: each chart's fields other than its drawing (as an object
+    // without its braces), the fields after the charts, and the patches
+    // asked for, by chart and the svgVersion they start from.
     mutable std::shared_ptr<std::string const> stateJson;
     mutable std::uint64_t stateJsonVersion = 0;
+    mutable std::vector<std::string> chartFields;
+    mutable std::string stateFields;
+    mutable std::vector<std::unordered_map<std::uint64_t, std::optional<std::string>>> patches;
 
 private:
     std::unique_ptr<ColorPaletteLookup> MakeLookup(std::vector<LumoraColorPalette> const &extra) const;
@@ -424,6 +445,7 @@ InspectSession::Impl::Impl(SessionOptions givenOptions) : options(std::move(give
         ChartView &view = views.emplace_back();
         view.title = data.title;
     }
+    earlierDrawings.resize(views.size());
     EditTimings ignored;
     ApplyText(diskText, ignored);
 }
@@ -579,7 +601,16 @@ void InspectSession::Impl::ApplyText(std::string newText, EditTimings &timings) 
     for (std::size_t i = 0; i < results.size(); ++i) {
         ChartView &view = views[i];
         Scene &scene = results[i].scene;
-        view.svg = std::move(results[i].svg);
+        if (view.svg != results[i].svg || view.svgVersion == 0) {
+            if (view.svgVersion != 0) {
+                auto &earlier = earlierDrawings[i];
+                earlier.emplace_front(view.svgVersion, std::move(view.svg));
+                if (earlier.size() > s_keptDrawings)
+                    earlier.pop_back();
+            }
+            view.svg = std::move(results[i].svg);
+            view.svgVersion = ++lastSvgVersion;
+        }
         view.parts.clear();
         for (StyleQueryRecord const &record : scene.records) {
             if (std::find(view.parts.begin(), view.parts.end(), record.part) == view.parts.end())
@@ -622,8 +653,13 @@ Json InspectSession::Impl::RuleJson(std::size_t layer, std::size_t rule, int lev
     return json;
 }
 
-std::string InspectSession::Impl::StateJson() const {
-    std::string chartList;
+void InspectSession::Impl::UpdateStateParts() const {
+    if (stateJsonVersion == version) // versions start at 1
+        return;
+    stateJsonVersion = version;
+    stateJson.reset();
+    chartFields.clear();
+    patches.assign(views.size(), {});
     for (ChartView const &view : views) {
         Json colorViews = Json::object();
         Json warnings = Json::object();
@@ -640,22 +676,15 @@ std::string InspectSession::Impl::StateJson() const {
                                  {"deltaE", pair.deltaE}});
             warnings[word] = std::move(pairs);
         }
-        std::string const chart = Json{{"title", view.title},
-                                       {"parts", view.parts},
-                                       {"itemParts", view.itemParts},
-                                       {"markParts", view.markParts},
-                                       {"colorViews", std::move(colorViews)},
-                                       {"closePairs", std::move(warnings)}}
-                                      .dump();
-        // The SVG is most of the state (a hundred bytes a mark): written by
-        // the plain escaper rather than through a JSON value.
-        chartList += chartList.empty() ? "[" : ",";
-        chartList += "{\"svg\":";
-        AppendJsonString(chartList, view.svg);
-        chartList += ',';
-        chartList.append(chart, 1);
+        std::string const fields = Json{{"title", view.title},
+                                        {"parts", view.parts},
+                                        {"itemParts", view.itemParts},
+                                        {"markParts", view.markParts},
+                                        {"colorViews", std::move(colorViews)},
+                                        {"closePairs", std::move(warnings)}}
+                                       .dump();
+        chartFields.push_back(fields.substr(1, fields.size() - 2));
     }
-    chartList += chartList.empty() ? "[]" : "]";
     Json layers = Json::array();
     if (valid) {
         for (std::size_t layer = 0; layer < valid->sheet->GetLayerCount(); ++layer)
@@ -679,9 +708,58 @@ std::string InspectSession::Impl::StateJson() const {
                            {"pointer", problem->pointer}};
     else
         json["problem"] = nullptr;
-    // {"charts": [...], and the rest}
-    std::string const rest = json.dump();
-    return "{\"charts\":" + chartList + "," + rest.substr(1);
+    std::string const fields = json.dump();
+    stateFields = fields.substr(1, fields.size() - 2);
+}
+
+void InspectSession::Impl::AppendDrawingJson(std::string &out, std::size_t chart, std::uint64_t drawn) const {
+    ChartView const &view = views[chart];
+    out += "\"svgVersion\":";
+    out += std::to_string(view.svgVersion);
+    if (drawn != 0 && view.svgVersion != 0) {
+        auto [found, added] = patches[chart].try_emplace(drawn);
+        if (added) {
+            std::optional<std::vector<detail::SvgAttributeChange>> changes;
+            if (drawn == view.svgVersion) {
+                changes.emplace();
+            } else {
+                for (auto const &[earlierVersion, earlierSvg] : earlierDrawings[chart]) {
+                    if (earlierVersion == drawn)
+                        changes = detail::FindAttributeChanges(earlierSvg, view.svg);
+                }
+            }
+            if (changes) {
+                std::string &patch = found->second.emplace(",\"patch\":{\"from\":" + std::to_string(drawn) +
+                                                           ",\"changes\":");
+                detail::AppendPatchJson(patch, *changes);
+                patch += '}';
+            }
+        }
+        if (found->second) {
+            out += *found->second;
+            return;
+        }
+    }
+    // The SVG is most of the state (a hundred bytes a mark): written by the
+    // plain escaper rather than through a JSON value.
+    out += ",\"svg\":";
+    AppendJsonString(out, view.svg);
+}
+
+std::string InspectSession::Impl::StateJson(std::span<std::uint64_t const> drawn) const {
+    UpdateStateParts();
+    std::string json = "{\"charts\":[";
+    for (std::size_t chart = 0; chart < views.size(); ++chart) {
+        json += chart == 0 ? "{" : ",{";
+        AppendDrawingJson(json, chart, chart < drawn.size() ? drawn[chart] : 0);
+        json += ',';
+        json += chartFields[chart];
+        json += '}';
+    }
+    json += "],";
+    json += stateFields;
+    json += '}';
+    return json;
 }
 
 std::uint64_t InspectSession::Impl::TakeText(std::string newText, EditTimings *timings) {
@@ -721,12 +799,14 @@ std::uint64_t InspectSession::GetVersion() const {
     return m_impl->version;
 }
 
-std::shared_ptr<std::string const> InspectSession::GetStateJson() const {
+std::shared_ptr<std::string const> InspectSession::GetStateJson(std::span<std::uint64_t const> drawn) const {
     std::lock_guard lock(m_impl->mutex);
-    if (!m_impl->stateJson || m_impl->stateJsonVersion != m_impl->version) {
-        m_impl->stateJson = std::make_shared<std::string const>(m_impl->StateJson());
-        m_impl->stateJsonVersion = m_impl->version;
-    }
+    m_impl->UpdateStateParts();
+    bool const anyDrawn = std::any_of(drawn.begin(), drawn.end(), [](std::uint64_t version) { return version != 0; });
+    if (anyDrawn)
+        return std::make_shared<std::string const>(m_impl->StateJson(drawn));
+    if (!m_impl->stateJson)
+        m_impl->stateJson = std::make_shared<std::string const>(m_impl->StateJson({}));
     return m_impl->stateJson;
 }
 

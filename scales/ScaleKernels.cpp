@@ -6,6 +6,7 @@
 #define HWY_TARGET_INCLUDE "scales/ScaleKernels.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include "scales/ScaleKernels.h"
@@ -30,6 +31,10 @@ constexpr float s_justBelowHalf = 0.49999997f;
 
 // Positions are computed in chunks of this many values on the stack.
 constexpr std::size_t s_chunk = 512;
+
+// The pipelined colour loop asks for positions and output words this many
+// values ahead (2 KiB of each); 256 to 1,024 measured the same.
+constexpr std::size_t s_prefetchDistance = 512;
 
 } // namespace
 } // namespace lumstylemodel::scales::detail
@@ -442,6 +447,11 @@ HWY_INLINE void PipelinedBlocks(RampTables const &tables, float const *positions
         Segments ahead = segmentsAt(lanes);
         // Blocks i and i + 1 are whole and in flight at the top of the loop.
         for (; i + 3 * lanes <= count; i += lanes) {
+            // The hardware prefetchers alone left the loop waiting on memory
+            // over long columns: about 0.07 ns of 0.55 per colour.
+            std::size_t const prefetchAt = std::min(i + s_prefetchDistance, count - 1);
+            hwy::Prefetch(positions + prefetchAt);
+            hwy::Prefetch(out + prefetchAt);
             Segments const after = segmentsAt(i + 2 * lanes);
             auto const next = fetch(ahead);
             hn::StoreU(compute(current), du, out + i);

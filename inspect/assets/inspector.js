@@ -16,7 +16,9 @@ const token = (() => {
 const page = {
   state: null,        // the last state from the server
   textVersion: 0,     // of the text in the editor
-  sentText: null,     // the last text sent (or received)
+  sentText: null,     // the last text sent (or received), as the text box holds it
+  lineEnd: '\n',      // of the server's text
+  uniformLineEnds: true, // every line of the server's text ends with lineEnd
   sending: false,
   missedVersion: 0,   // announced while an edit was under way
   view: 'normal',
@@ -89,6 +91,14 @@ function svgInView(svg, chart) {
     (whole, attribute, color) => `${attribute}="${map[color.toUpperCase()] || color}"`);
 }
 
+// One attribute value as svgInView would write it in the chosen view.
+const COLOR_ATTRIBUTE = /(?:^|\W)(?:fill|stroke|stop-color)$/;
+const HEX_COLOR = /^#[0-9A-Fa-f]{6}$/;
+function valueInView(attribute, value, chart) {
+  if (page.view === 'normal' || !COLOR_ATTRIBUTE.test(attribute) || !HEX_COLOR.test(value)) return value;
+  return (chart.colorViews[page.view] || {})[value.toUpperCase()] || value;
+}
+
 // An SVG text split at its tags: texts at even indices, tags at odd ones.
 const SVG_TAG = /(<[^>]*>)/;
 const SVG_ATTRIBUTE = /([^\s=]+)="([^"]*)"/g;
@@ -98,7 +108,7 @@ const SVG_ATTRIBUTE = /([^\s=]+)="([^"]*)"/g;
 // values differ: an edit of a colour repaints the marks without the browser
 // building and laying out every element again. False when the drawing must
 // be replaced (other elements, other texts, an attribute added or removed).
-function patchSvg(svg, before, after) {
+function patchSvg(svg, before, after, elements) {
   if (!svg || !before || before.length !== after.length) return false;
   const changes = [];
   let ordinal = -1; // of the element each opening tag makes: the svg is 0
@@ -117,10 +127,106 @@ function patchSvg(svg, before, after) {
     }
   }
   if (before.at(-1) !== after.at(-1)) return false;
-  const elements = [svg, ...svg.querySelectorAll('*')];
   if (elements.length !== ordinal + 1) return false;
   for (const [at, attribute, value] of changes) elements[at].setAttribute(attribute, value);
   return true;
+}
+
+// What the page has drawn of each chart: the SVG text it last drew whole
+// (`svg`, its `svgVersion` and, split at its tags, as seen in `view`), and
+// the attribute values set since by the server's patches (`patched`: by
+// attribute, the values by element number, as in the normal view), which
+// a change of view sets again.
+function drawWhole(drawing, index, chart) {
+  const drawn = page.drawn[index];
+  const pieces = svgInView(chart.svg, chart).split(SVG_TAG);
+  const svg = drawing.querySelector('svg');
+  if (!drawn || drawn.patched.size || !patchSvg(svg, drawn.pieces, pieces, elementsOf(drawn, svg))) {
+    replaceDrawing(drawing, pieces, chart);
+  }
+  page.drawn[index] = { svg: chart.svg, svgVersion: chart.svgVersion, view: page.view, pieces, patched: new Map(), elements: null };
+}
+
+function replaceDrawing(drawing, pieces, chart) {
+  drawing.innerHTML = pieces.join('');
+  const svg = drawing.querySelector('svg');
+  if (svg) {
+    svg.setAttribute('role', 'img');
+    svg.setAttribute('aria-label', chart.title);
+  }
+}
+
+// The drawing's elements in document order, as the server numbers them.
+function elementsOf(drawn, svg) {
+  if (!svg) return [];
+  if (!drawn.elements || drawn.elements[0] !== svg) drawn.elements = [svg, ...svg.querySelectorAll('*')];
+  return drawn.elements;
+}
+
+// Sets the patch's values (SvgPatch.h: by attribute and value, elements as
+// runs) on the drawing; false, with nothing changed, when it does not fit.
+function applyPatch(drawing, drawn, chart, changes) {
+  const elements = elementsOf(drawn, drawing.querySelector('svg'));
+  for (const { elements: runs } of changes) {
+    for (let i = 0; i < runs.length; i += 2) if (runs[i] + runs[i + 1] > elements.length) return false;
+  }
+  for (const { attribute, value, elements: runs } of changes) {
+    const shown = valueInView(attribute, value, chart);
+    let patched = drawn.patched.get(attribute);
+    if (!patched) drawn.patched.set(attribute, patched = []);
+    for (let i = 0; i < runs.length; i += 2) {
+      for (let at = runs[i], end = runs[i] + runs[i + 1]; at < end; ++at) {
+        elements[at].setAttribute(attribute, shown);
+        patched[at] = value;
+      }
+    }
+  }
+  return true;
+}
+
+// The drawing in the newly chosen view: its text's colours, then the values
+// patched since.
+function drawInView(drawing, index, chart) {
+  const drawn = page.drawn[index];
+  const pieces = svgInView(drawn.svg, chart).split(SVG_TAG);
+  const svg = drawing.querySelector('svg');
+  if (!patchSvg(svg, drawn.pieces, pieces, elementsOf(drawn, svg))) replaceDrawing(drawing, pieces, chart);
+  const elements = elementsOf(drawn, drawing.querySelector('svg'));
+  for (const [attribute, values] of drawn.patched) {
+    values.forEach((value, at) => elements[at]?.setAttribute(attribute, valueInView(attribute, value, chart)));
+  }
+  drawn.pieces = pieces;
+  drawn.view = page.view;
+}
+
+// A chart of the state: patched in place when the server sent the changes
+// to the drawing this page holds, drawn from its text when it sent that.
+function drawChart(drawing, index, chart) {
+  const drawn = page.drawn[index];
+  if (chart.patch) {
+    if (drawn && drawn.svgVersion === chart.patch.from && drawn.view === page.view &&
+        applyPatch(drawing, drawn, chart, chart.patch.changes)) {
+      drawn.svgVersion = chart.svgVersion;
+    } else {
+      // Not the drawing the patch was made for: ask for the whole SVG.
+      page.drawn[index] = null;
+      queueMicrotask(() => refresh().catch((error) => status(error.message)));
+    }
+    return;
+  }
+  if (drawn && drawn.svgVersion === chart.svgVersion) {
+    if (drawn.view !== page.view) drawInView(drawing, index, chart);
+    return;
+  }
+  drawWhole(drawing, index, chart);
+}
+
+// `drawn=V,V`: the drawing this page holds of each chart (0 for none), so
+// that the server answers with what changed in it.
+function drawnQuery() {
+  const count = page.state ? page.state.charts.length : 0;
+  const versions = Array.from({ length: count }, (unused, index) => page.drawn[index]?.svgVersion ?? 0);
+  return versions.some(Boolean) ? `?drawn=${versions.join(',')}` : '';
 }
 
 function drawCharts(state) {
@@ -139,20 +245,7 @@ function drawCharts(state) {
       holder.append(box);
     }
     box.classList.toggle('stale', Boolean(state.problem));
-    const drawing = box.querySelector('.drawing');
-    const drawn = page.drawn[index];
-    if (!drawn || drawn.svg !== chart.svg || drawn.view !== page.view) {
-      const pieces = svgInView(chart.svg, chart).split(SVG_TAG);
-      if (!drawn || !patchSvg(drawing.querySelector('svg'), drawn.pieces, pieces)) {
-        drawing.innerHTML = pieces.join('');
-        const svg = drawing.querySelector('svg');
-        if (svg) {
-          svg.setAttribute('role', 'img');
-          svg.setAttribute('aria-label', chart.title);
-        }
-      }
-      page.drawn[index] = { svg: chart.svg, view: page.view, pieces };
-    }
+    drawChart(box.querySelector('.drawing'), index, chart);
     const partList = box.querySelector('.parts');
     const names = chart.parts.join('\n');
     if (partList.dataset.names !== names) {
@@ -336,11 +429,16 @@ function offsetOf(text, line, column) {
   return offset + units;
 }
 
+// Selects `length16` UTF-16 units of the server's text from a line and
+// column; its line ends may be two units where the text box has one.
 function selectAt(line, column, length16) {
   const editor = $('sheet-text');
-  const start = offsetOf(editor.value, line, column);
+  const text = editor.value;
+  const start = offsetOf(text, line, column);
+  let end = start;
+  for (let left = length16; left > 0 && end < text.length; ++end) left -= text[end] === '\n' ? page.lineEnd.length : 1;
   editor.focus();
-  editor.setSelectionRange(start, start + length16);
+  editor.setSelectionRange(start, end);
   // Scrolls the selection into view: the line's share of the whole height.
   const lines = editor.value.split('\n').length;
   editor.scrollTop = Math.max(0, (line - 3) / lines * editor.scrollHeight);
@@ -356,33 +454,81 @@ async function showRule(pointer) {
   }
 }
 
+// Line ends. A text box holds every line end as LF, whatever the file has;
+// the page edits that form of the text (`page.sentText` is the server's
+// text in it) and writes the file's own line end, CRLF or LF, in what it
+// sends, so a CRLF sheet stays CRLF and a keystroke stays a few bytes.
+// (A text of mixed line ends takes the first one's throughout when the
+// page sends it; the page says so.)
+function lineEndOf(text) {
+  const first = text.indexOf('\n');
+  return first > 0 && text[first - 1] === '\r' ? '\r\n' : '\n';
+}
+
+// Where in the server's text an offset of the page's text is: one more
+// unit per line before it when the lines end with CRLF.
+function serverOffset(text, offset) {
+  if (page.lineEnd === '\n') return offset;
+  let lines = 0;
+  for (let at = text.indexOf('\n'); at >= 0 && at < offset; at = text.indexOf('\n', at + 1)) ++lines;
+  return offset + lines;
+}
+
+const toServer = (text) => (page.lineEnd === '\n' ? text : text.replaceAll('\n', page.lineEnd));
+
+// Where the text may have changed since it was last sent, from the
+// selections around each input event: the text before the first of them
+// and after the last is likely unchanged. A hint, checked before it is used,
+// so that a keystroke in a large sheet does not compare the whole text
+// character by character.
+const edited = { from: Infinity, fromEnd: Infinity };
+function noteSelection(event) {
+  const editor = event.target;
+  edited.from = Math.min(edited.from, editor.selectionStart);
+  edited.fromEnd = Math.min(edited.fromEnd, editor.value.length - editor.selectionEnd);
+}
+function forgetSelections() {
+  edited.from = Infinity;
+  edited.fromEnd = Infinity;
+}
+
+// The range [begin, end) of `previous` that `text` replaced, as short as can
+// be: the longest common beginning, then the longest common end of the rest.
+function changedRange(previous, text, hint) {
+  const shorter = Math.min(previous.length, text.length);
+  let begin = Math.min(hint.from, shorter);
+  if (previous.slice(0, begin) !== text.slice(0, begin)) begin = 0; // the hint was wrong
+  while (begin < shorter && previous.charCodeAt(begin) === text.charCodeAt(begin)) ++begin;
+  let fromEnd = Math.min(hint.fromEnd, shorter - begin);
+  if (previous.slice(previous.length - fromEnd) !== text.slice(text.length - fromEnd)) fromEnd = 0;
+  while (fromEnd < shorter - begin &&
+         previous.charCodeAt(previous.length - 1 - fromEnd) === text.charCodeAt(text.length - 1 - fromEnd)) ++fromEnd;
+  // Never between the two halves of a character beyond the basic plane.
+  const isLow = (code) => code >= 0xdc00 && code <= 0xdfff;
+  if (begin > 0 && isLow(previous.charCodeAt(begin))) --begin;
+  if (fromEnd > 0 && isLow(previous.charCodeAt(previous.length - fromEnd))) --fromEnd;
+  return { begin, end: previous.length - fromEnd, text: text.slice(begin, text.length - fromEnd) };
+}
+
 // Sends what changed between the text the server has and the new one (a
 // keystroke in a sheet of thousands of rules is a few bytes, not the whole
 // sheet); the whole text when there is no common base or the server's text
 // has moved on meanwhile (another page, another editor).
-async function sendChange(previous, text) {
-  if (previous !== null && page.textVersion) {
-    const shorter = Math.min(previous.length, text.length);
-    let begin = 0;
-    while (begin < shorter && previous.charCodeAt(begin) === text.charCodeAt(begin)) ++begin;
-    let fromEnd = 0;
-    while (fromEnd < shorter - begin &&
-           previous.charCodeAt(previous.length - 1 - fromEnd) === text.charCodeAt(text.length - 1 - fromEnd)) ++fromEnd;
-    // Never between the two halves of a character beyond the basic plane.
-    const isLow = (code) => code >= 0xdc00 && code <= 0xdfff;
-    if (begin > 0 && isLow(previous.charCodeAt(begin))) --begin;
-    if (fromEnd > 0 && isLow(previous.charCodeAt(previous.length - fromEnd))) --fromEnd;
+async function sendChange(previous, text, hint) {
+  if (previous !== null && page.textVersion && page.uniformLineEnds) {
+    const range = changedRange(previous, text, hint);
+    const begin = serverOffset(previous, range.begin);
     const change = JSON.stringify({
-      textVersion: page.textVersion, begin, end: previous.length - fromEnd,
-      text: text.slice(begin, text.length - fromEnd),
+      textVersion: page.textVersion, begin, end: begin + serverOffset(previous.slice(range.begin, range.end), range.end - range.begin),
+      text: toServer(range.text),
     });
     try {
-      return await post('/api/edit', change, 'application/json');
+      return await post(`/api/edit${drawnQuery()}`, change, 'application/json');
     } catch (error) {
       if (error.status !== 409) throw error;
     }
   }
-  return post('/api/sheet', text);
+  return post(`/api/sheet${drawnQuery()}`, toServer(text));
 }
 
 async function sendText() {
@@ -392,11 +538,14 @@ async function sendText() {
   page.sending = true;
   const previous = page.sentText;
   page.sentText = text;
+  const hint = { ...edited }; // the input events' since the last text sent
+  forgetSelections();
   try {
     const sent = performance.now();
-    const state = await sendChange(previous, text);
+    const state = await sendChange(previous, text, hint);
     const received = performance.now();
     page.textVersion = state.textVersion;
+    page.uniformLineEnds = true; // the server's text is the page's, with its line end
     render(state);
     // For the browser's performance tools (and the page's tests): the edit's
     // round trip, and the drawing of its answer.
@@ -420,14 +569,18 @@ async function loadText() {
   const { selectionStart, selectionEnd } = editor;
   editor.value = answer.text;
   editor.setSelectionRange(selectionStart, selectionEnd);
-  page.sentText = answer.text;
+  page.sentText = editor.value; // as the text box holds it, with LF line ends
   page.textVersion = answer.textVersion;
+  page.lineEnd = lineEndOf(answer.text);
+  page.uniformLineEnds = toServer(page.sentText) === answer.text;
+  if (!page.uniformLineEnds) status(`The sheet mixes line ends: an edit here writes ${page.lineEnd === '\n' ? 'LF' : 'CRLF'} throughout.`);
+  forgetSelections();
 }
 
 async function save() {
   try {
     await sendText();
-    const state = await post('/api/save', '');
+    const state = await post(`/api/save${drawnQuery()}`, '');
     render(state);
     status(`Saved to ${state.sheetFile}.`);
   } catch (error) {
@@ -438,7 +591,7 @@ async function save() {
 // ---- Following the session ----
 
 async function refresh() {
-  const state = await request('/api/state');
+  const state = await request(`/api/state${drawnQuery()}`);
   if (page.state && state.version < page.state.version) return;
   render(state);
   if (state.textVersion !== page.textVersion && !page.sending) await loadText();
@@ -458,11 +611,18 @@ function follow() {
 }
 
 async function start() {
-  $('sheet-text').addEventListener('input', sendText);
+  $('sheet-text').addEventListener('beforeinput', noteSelection);
+  $('sheet-text').addEventListener('input', (event) => { noteSelection(event); sendText(); });
   $('save').addEventListener('click', save);
   $('color-view').addEventListener('change', (event) => {
     page.view = event.target.value;
-    if (page.state) { drawCharts(page.state); drawWarnings(page.state); }
+    if (page.state) {
+      page.state.charts.forEach((chart, index) => {
+        const drawing = $('charts').children[index]?.querySelector('.drawing');
+        if (drawing && page.drawn[index]) drawInView(drawing, index, chart);
+      });
+      drawWarnings(page.state);
+    }
   });
   document.addEventListener('keydown', (event) => {
     if ((event.ctrlKey || event.metaKey) && event.key === 's') { event.preventDefault(); save(); }

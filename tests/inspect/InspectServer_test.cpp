@@ -168,10 +168,22 @@ TEST(InspectServer, EditsAnswerWithTheNewStateAndErrorsAtTheirPlace) {
     std::uint64_t const textVersion = state["textVersion"];
     std::size_t const colorAt = Replace(s_sheet, "#E15759", "#ABCDEF").find("#ABCDEF");
     Json const keystroke = {{"textVersion", textVersion}, {"begin", colorAt + 6}, {"end", colorAt + 7}, {"text", "0"}};
-    auto typed = client.Post("/api/edit", running.Authorised(), keystroke.dump(), "application/json");
+    // The page says which drawing it holds (`drawn`): the answer says what to change in it.
+    std::uint64_t const drawn = state["charts"][0]["svgVersion"];
+    auto typed = client.Post("/api/edit?drawn=" + std::to_string(drawn), running.Authorised(), keystroke.dump(),
+                             "application/json");
     ASSERT_EQ(typed->status, 200) << typed->body;
-    EXPECT_THAT(Json::parse(typed->body)["charts"][0]["svg"].get<std::string>(), HasSubstr("#ABCDE0"));
+    Json const patched = Json::parse(typed->body)["charts"][0];
+    EXPECT_EQ(patched["patch"]["from"], drawn);
+    EXPECT_EQ(patched["patch"]["changes"][0]["value"], "#ABCDE0");
+    EXPECT_FALSE(patched.contains("svg"));
     EXPECT_FALSE(typed->get_header_value("Server-Timing").empty());
+    EXPECT_THAT(Json::parse(client.Get("/api/state")->body)["charts"][0]["svg"].get<std::string>(), HasSubstr("#ABCDE0"));
+    EXPECT_EQ(Json::parse(client.Get("/api/state?drawn=" + std::to_string(drawn))->body)["charts"][0]["patch"]["from"], drawn);
+    for (char const *bad : {"x", "1,", ",1", "-1", "1;2"}) {
+        EXPECT_EQ(client.Get(std::string("/api/state?drawn=") + bad)->status, 400) << bad;
+        EXPECT_EQ(client.Post(std::string("/api/edit?drawn=") + bad, running.Authorised(), keystroke.dump(), "application/json")->status, 400) << bad;
+    }
     EXPECT_EQ(client.Post("/api/edit", running.Authorised(), keystroke.dump(), "application/json")->status, 409);
     for (std::string const &bad : {std::string("{"), Json{{"textVersion", textVersion}}.dump(),
                                   Json{{"textVersion", textVersion + 1}, {"begin", 9}, {"end", 1}, {"text", ""}}.dump()})

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <regex>
 #include <sys/stat.h>
 #include <thread>
@@ -510,6 +511,108 @@ TEST(InspectSession, StateJsonCarriesTheSvgAsDrawn) {
     EXPECT_EQ(state["charts"][0]["svg"], svg);
     EXPECT_EQ(state["charts"][0]["parts"], Json(bars.GetState().charts[0].parts));
     EXPECT_EQ(state["version"], bars.GetVersion());
+}
+
+// A page that holds an earlier drawing gets, when only attribute values
+// changed, the values to set; set on the drawing it holds (by a plain
+// rewrite of the text here), they give the new drawing exactly. Otherwise,
+// or for a drawing the session no longer keeps, the whole SVG.
+std::string ApplyPatch(std::string const &svg, Json const &changes) {
+    std::map<std::size_t, std::map<std::string, std::string>> values; // by element
+    for (Json const &group : changes) {
+        Json const &runs = group["elements"];
+        for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
+            for (std::size_t element = runs[i]; element < runs[i].get<std::size_t>() + runs[i + 1].get<std::size_t>(); ++element)
+                values[element][group["attribute"]] = group["value"];
+        }
+    }
+    std::regex const tag("<[^>]*>");
+    std::string out;
+    std::size_t element = 0, copied = 0;
+    bool first = true;
+    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), tag); match != std::sregex_iterator(); ++match) {
+        std::string text = match->str();
+        if (text[1] == '/' || text[1] == '!' || text[1] == '?')
+            continue;
+        element += first ? 0 : 1;
+        first = false;
+        for (auto const &[attribute, value] : values[element])
+            text = std::regex_replace(text, std::regex("\\b" + attribute + "=\"[^\"]*\""), attribute + "=\"" + value + "\"");
+        out += svg.substr(copied, static_cast<std::size_t>(match->position()) - copied) + text;
+        copied = static_cast<std::size_t>(match->position() + match->length());
+    }
+    return out + svg.substr(copied);
+}
+
+TEST(InspectSession, StateJsonPatchesTheDrawingAPageHolds) {
+    Files files;
+    InspectSession session(files.Options(""));
+    std::uint64_t const first = session.GetState().charts[0].svgVersion;
+    std::string const firstSvg = session.GetState().charts[0].svg;
+    auto const stateFor = [&](std::uint64_t drawn) {
+        std::uint64_t const versions[] = {drawn};
+        return Json::parse(*session.GetStateJson(versions));
+    };
+    // The drawing the page holds: nothing to change.
+    EXPECT_EQ(stateFor(first)["charts"][0]["patch"], Json::parse(R"({"from": )" + std::to_string(first) + R"(, "changes": []})"));
+    EXPECT_FALSE(stateFor(first)["charts"][0].contains("svg"));
+
+    // Typing a colour: every mark's fill, as one group.
+    session.Edit(Replace(s_sheet, "#E15759", "#2A9D8F"));
+    SessionState const coloured = session.GetState();
+    ASSERT_NE(coloured.charts[0].svgVersion, first);
+    Json const patched = stateFor(first)["charts"][0];
+    EXPECT_EQ(patched["svgVersion"], coloured.charts[0].svgVersion);
+    ASSERT_TRUE(patched.contains("patch")) << patched.dump();
+    EXPECT_EQ(patched["patch"]["from"], first);
+    ASSERT_EQ(patched["patch"]["changes"].size(), 1u) << patched.dump();
+    EXPECT_EQ(patched["patch"]["changes"][0]["value"], "#2A9D8F");
+    EXPECT_EQ(patched["patch"]["changes"][0]["elements"][1], 4) << "one run of the four marks";
+    EXPECT_EQ(ApplyPatch(firstSvg, patched["patch"]["changes"]), coloured.charts[0].svg);
+    // The same for the colour views and the other fields as the whole state.
+    Json whole = Json::parse(*session.GetStateJson());
+    Json compact = stateFor(first);
+    EXPECT_EQ(whole["charts"][0]["svg"], coloured.charts[0].svg);
+    whole["charts"][0].erase("svg");
+    compact["charts"][0].erase("patch");
+    EXPECT_EQ(compact, whole);
+
+    // Several edits behind, the pane too: both changes at once.
+    session.Edit(Replace(Replace(s_sheet, "#E15759", "#264653"), "#F0F0F0", "#FAFAFA"));
+    Json const behind = stateFor(first)["charts"][0];
+    ASSERT_TRUE(behind.contains("patch"));
+    EXPECT_EQ(ApplyPatch(firstSvg, behind["patch"]["changes"]), session.GetState().charts[0].svg);
+
+    // The marks moved (a wider padding): their places are attribute values too.
+    std::string const padded = Replace(Replace(s_sheet, R"("background": 7,)", R"("background": 7, "padding": 23,)"),
+                                       R"({"element": "pane", "property": "background", "color": "#F0F0F0"})",
+                                       R"({"element": "view", "property": "padding", "int": 40})");
+    std::uint64_t const beforePadding = session.GetState().charts[0].svgVersion;
+    std::string const beforePaddingSvg = session.GetState().charts[0].svg;
+    session.Edit(padded);
+    ASSERT_FALSE(session.GetState().problem) << session.GetState().problem->message;
+    Json const moved = stateFor(beforePadding)["charts"][0];
+    ASSERT_TRUE(moved.contains("patch"));
+    EXPECT_EQ(ApplyPatch(beforePaddingSvg, moved["patch"]["changes"]), session.GetState().charts[0].svg);
+
+    // Larger tick labels, fewer of them: other elements, so the whole SVG;
+    // as for a version the session does not know, or none.
+    std::string const fewerTicks = Replace(Replace(padded, R"("padding": 23,)", R"("padding": 23, "font-size": 122,)"),
+                                           R"({"element": "view", "property": "padding", "int": 40})",
+                                           R"({"element": "tick-label", "property": "font-size", "int": 60})");
+    std::uint64_t const beforeTicks = session.GetState().charts[0].svgVersion;
+    session.Edit(fewerTicks);
+    ASSERT_FALSE(session.GetState().problem) << session.GetState().problem->message;
+    for (std::uint64_t drawn : {beforeTicks, std::uint64_t{0}, std::uint64_t{999}}) {
+        Json const chart = stateFor(drawn)["charts"][0];
+        ASSERT_TRUE(chart.contains("svg")) << drawn;
+        EXPECT_EQ(chart["svg"], session.GetState().charts[0].svg) << drawn;
+        EXPECT_FALSE(chart.contains("patch")) << drawn;
+    }
+    for (char const *color : {"#000001", "#000002", "#000003", "#000004", "#000005"})
+        session.Edit(Replace(fewerTicks, "#E15759", color));
+    EXPECT_TRUE(stateFor(beforeTicks + 1)["charts"][0].contains("svg")) << "no longer kept";
+    EXPECT_TRUE(stateFor(session.GetState().charts[0].svgVersion - 1)["charts"][0].contains("patch"));
 }
 
 } // namespace

@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ struct SheetProblem {
 struct ChartView {
     std::string title; // "sales by month (sales.csv)"
     std::string svg;   // drawn with the last valid text
+    // Numbers the SVG texts of the session: a new one whenever the text
+    // changes, never reused, so a page can say which drawing it holds.
+    std::uint64_t svgVersion = 0;
     // The chart's parts (their queries are grouped by part: "marks", "x tick
     // labels", "legend", ...), in the order the chart asks them.
     std::vector<std::string> parts;
@@ -140,7 +144,16 @@ public:
     std::uint64_t GetVersion() const;
     // The state as the page reads it (JSON), built once per version.
     // The charts, layers and problem, without the text (which may be large).
-    std::shared_ptr<std::string const> GetStateJson() const;
+    // Each chart carries its "svgVersion" and its "svg"; or, given the
+    // svgVersion of the drawing a page holds for each chart (`drawn`, by
+    // chart; 0 for none), when that drawing differs from the current one in
+    // attribute values only (a colour edited), a "patch" in place of the
+    // "svg": {"from": the page's svgVersion, "changes": [{"attribute",
+    // "value", "elements": [first, count, first, count, ...]}, ...]}, the
+    // elements numbered in document order from 0 (the svg element), so one
+    // fill of every mark is one short entry. The last few drawings of each
+    // chart are kept for this; an older one gets the whole SVG.
+    std::shared_ptr<std::string const> GetStateJson(std::span<std::uint64_t const> drawn = {}) const;
     // {"version", "textVersion", "text"}: the text being edited, and the
     // version of its last change (an edit, a reload).
     std::string GetTextJson() const;

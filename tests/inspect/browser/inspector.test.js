@@ -277,6 +277,37 @@ test('an edit made on disk shows up in the page', async () => {
   await page.close();
 });
 
+// A browser's text box holds line ends as LF whatever the file has: the
+// page must still follow edits on disk, send keystrokes as small ranges of
+// the server's text and keep the file's CRLF line ends through a save.
+test('a sheet with CRLF line ends keeps them through edits and saves', async () => {
+  const crlfSheet = path.join(folder, 'crlf.styles.json');
+  const crlfText = SHEET.replace(/\n/g, '\r\n');
+  fs.writeFileSync(crlfSheet, crlfText);
+  const crlf = await startServer(crlfSheet, dataFile);
+  try {
+    const page = await openPage(crlf.url);
+    const onDisk = crlfText.replace('#E15759', '#6A4C93');
+    fs.writeFileSync(`${crlfSheet}.new`, onDisk);
+    fs.renameSync(`${crlfSheet}.new`, crlfSheet);
+    await page.waitForFunction(() => document.querySelector('.drawing svg .mark').getAttribute('fill') === '#6A4C93');
+    await page.waitForFunction((text) => document.querySelector('#sheet-text').value === text, {}, onDisk.replace(/\r\n/g, '\n'));
+    const sent = [];
+    page.on('request', (request) => { if (/\/api\/(edit|sheet)/.test(request.url())) sent.push(request.postData()); });
+    await typeOver(page, '#6A4C93', '#2A9D8F');
+    await page.waitForFunction(() => document.querySelector('.drawing svg .mark').getAttribute('fill') === '#2A9D8F');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('s');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => document.querySelector('#dirty').hidden);
+    assert.equal(fs.readFileSync(crlfSheet, 'utf8'), crlfText.replace('#E15759', '#2A9D8F'));
+    assert.ok(sent.length > 0 && sent.every((body) => body.length < 100), `keystrokes sent as small ranges: ${sent.map((body) => body.length)}`);
+    await page.close();
+  } finally {
+    await stopServer(crlf.child);
+  }
+});
+
 // Edit one rule of a 20,000-rule sheet drawn with 10,000 marks: the time
 // from the keystroke's input event to the marks' new fill in the page, and
 // to the next frame the browser paints; then where it went: the server's
@@ -321,7 +352,7 @@ test('edit to updated chart with 20,000 rules and 10,000 marks (measured)', asyn
           const updated = performance.now() - start;
           // After the next frame is painted.
           requestAnimationFrame(() => setTimeout(() => {
-            const sheet = performance.getEntriesByType('resource').find((entry) => /\/api\/(edit|sheet)$/.test(entry.name));
+            const sheet = performance.getEntriesByType('resource').find((entry) => /\/api\/(edit|sheet)(\?|$)/.test(entry.name));
             const measure = (name) => performance.getEntriesByName(name, 'measure').at(-1)?.duration ?? NaN;
             const server = Object.fromEntries((sheet?.serverTiming ?? []).map((stage) => [stage.name, stage.duration]));
             const serverTotal = Object.values(server).reduce((sum, value) => sum + value, 0);
