@@ -238,6 +238,28 @@ TEST(InspectSession, EditRangeReplacesUnitsOfTheTextItWasGiven) {
                                     {emojiAt16, emojiAt16 + 1}, {5, 4}, {0, 100000}})
         EXPECT_THROW(session.EditRange(textVersion, begin, end, "x"), InspectError) << begin << ", " << end;
     EXPECT_EQ(Json::parse(session.GetTextJson())["textVersion"], textVersion);
+    // Every place of the text, against its UTF-16 units counted plainly: an
+    // empty range there is taken (and changes nothing) unless it splits the
+    // emoji's two units or lies beyond the end.
+    std::string const text = Json::parse(session.GetTextJson())["text"];
+    std::vector<bool> splits; // by unit
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        splits.push_back(false);
+        if (byte >= 0xF0)
+            splits.push_back(true);
+    }
+    splits.push_back(false); // the end
+    for (std::size_t unit = 0; unit <= splits.size(); ++unit) {
+        SCOPED_TRACE(unit);
+        if (unit == splits.size() || splits[unit])
+            EXPECT_THROW(session.EditRange(textVersion, unit, unit, ""), InspectError);
+        else
+            EXPECT_TRUE(session.EditRange(textVersion, unit, unit, ""));
+    }
+    EXPECT_EQ(Json::parse(session.GetTextJson())["text"], text);
 }
 
 TEST(InspectSession, AnInvalidTextIsAProblemAtItsPlaceAndTheLastChartStays) {
