@@ -25,8 +25,8 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <unordered_map>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace lumstylemodel::inspect {
 
@@ -677,13 +677,13 @@ void InspectSession::Impl::UpdateStateParts() const {
                                  {"deltaE", pair.deltaE}});
             warnings[word] = std::move(pairs);
         }
-        std::string const fields = Json{{"title", view.title},
-                                        {"parts", view.parts},
-                                        {"itemParts", view.itemParts},
-                                        {"markParts", view.markParts},
-                                        {"colorViews", std::move(colorViews)},
-                                        {"closePairs", std::move(warnings)}}
-                                       .dump();
+        Json const chart = {{"title", view.title},
+                            {"parts", view.parts},
+                            {"itemParts", view.itemParts},
+                            {"markParts", view.markParts},
+                            {"colorViews", std::move(colorViews)},
+                            {"closePairs", std::move(warnings)}};
+        std::string const fields = chart.dump();
         chartFields.push_back(fields.substr(1, fields.size() - 2));
     }
     Json layers = Json::array();
@@ -730,8 +730,8 @@ void InspectSession::Impl::AppendDrawingJson(std::string &out, std::size_t chart
                 }
             }
             if (changes) {
-                std::string &patch = found->second.emplace(",\"patch\":{\"from\":" + std::to_string(drawn) +
-                                                           ",\"changes\":");
+                std::string &patch =
+                    found->second.emplace(",\"patch\":{\"from\":" + std::to_string(drawn) + ",\"changes\":");
                 detail::AppendPatchJson(patch, *changes);
                 patch += '}';
             }
@@ -838,7 +838,8 @@ std::optional<std::uint64_t> InspectSession::EditRange(std::uint64_t textVersion
     std::size_t byte = 0, units = 0;
     auto const byteOf = [&](std::size_t goal) -> std::optional<std::size_t> {
         for (;;) {
-            for (std::uint64_t word = 0; units < goal && goal - units >= wordBytes && byte + wordBytes <= text.size(); byte += wordBytes, units += wordBytes) {
+            for (std::uint64_t word = 0; units < goal && goal - units >= wordBytes && byte + wordBytes <= text.size();
+                 byte += wordBytes, units += wordBytes) {
                 std::memcpy(&word, text.data() + byte, wordBytes);
                 if ((word & highBits) != 0)
                     break;

@@ -544,7 +544,8 @@ std::string ApplyPatch(std::string const &svg, Json const &changes) {
     for (Json const &group : changes) {
         Json const &runs = group["elements"];
         for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
-            for (std::size_t element = runs[i]; element < runs[i].get<std::size_t>() + runs[i + 1].get<std::size_t>(); ++element)
+            for (std::size_t element = runs[i]; element < runs[i].get<std::size_t>() + runs[i + 1].get<std::size_t>();
+                 ++element)
                 values[element][group["attribute"]] = group["value"];
         }
     }
@@ -559,7 +560,8 @@ std::string ApplyPatch(std::string const &svg, Json const &changes) {
         element += first ? 0 : 1;
         first = false;
         for (auto const &[attribute, value] : values[element])
-            text = std::regex_replace(text, std::regex("\\b" + attribute + "=\"[^\"]*\""), attribute + "=\"" + value + "\"");
+            text = std::regex_replace(text, std::regex("\\b" + attribute + "=\"[^\"]*\""),
+                                      attribute + "=\"" + value + "\"");
         out += svg.substr(copied, static_cast<std::size_t>(match->position()) - copied) + text;
         copied = static_cast<std::size_t>(match->position() + match->length());
     }
@@ -576,7 +578,8 @@ TEST(InspectSession, StateJsonPatchesTheDrawingAPageHolds) {
         return Json::parse(*session.GetStateJson(versions));
     };
     // The drawing the page holds: nothing to change.
-    EXPECT_EQ(stateFor(first)["charts"][0]["patch"], Json::parse(R"({"from": )" + std::to_string(first) + R"(, "changes": []})"));
+    EXPECT_EQ(stateFor(first)["charts"][0]["patch"],
+              Json::parse(R"({"from": )" + std::to_string(first) + R"(, "changes": []})"));
     EXPECT_FALSE(stateFor(first)["charts"][0].contains("svg"));
 
     // Typing a colour: every mark's fill, as one group.
