@@ -157,19 +157,26 @@ constexpr std::size_t s_initialFrames = 16;
 
 // The least room a writer sets aside, so that small texts grow rarely.
 constexpr std::size_t s_initialRoom = 256;
+// Room taken at a time.
+constexpr std::size_t s_roomChunk = 16 << 10;
 
 } // namespace
 
 JsonWriter::JsonWriter(std::size_t expectedBytes, JsonLimits const &limits) : m_limits(limits) {
-    m_text.resize(std::max(expectedBytes, s_initialRoom));
-    m_cursor = m_text.data();
-    m_end = m_text.data() + m_text.size();
+    // No more than a reader takes: a longer text is refused anyway.
+    m_text.reserve(std::clamp(expectedBytes, s_initialRoom, std::max(s_initialRoom, limits.maxDocumentBytes)));
+    m_cursor = m_end = m_text.data();
     m_frames.resize(s_initialFrames);
 }
 
+// The room is reserved at once but taken (and so zeroed, as a string's size
+// must be) a chunk at a time, just ahead of the writing: zeroing the whole
+// text first would take it through the cache twice.
 void JsonWriter::Grow(std::size_t bytes) {
     std::size_t const used = Size();
-    m_text.resize(std::max(2 * m_text.size(), used + bytes));
+    if (used + bytes > m_text.capacity())
+        m_text.reserve(std::max(2 * m_text.capacity(), used + bytes));
+    m_text.resize(std::max(m_text.size(), std::min(m_text.capacity(), used + std::max(bytes, s_roomChunk))));
     m_cursor = m_text.data() + used;
     m_end = m_text.data() + m_text.size();
 }
@@ -219,7 +226,7 @@ void JsonWriter::Begin(char bracket, bool object, Layout layout) {
     ++m_cursor;
     if (m_depth == m_frames.size())
         m_frames.resize(2 * m_frames.size());
-    m_frames[m_depth++] = Frame{std::string_view(), 0, object, layout};
+    m_frames[m_depth++] = Frame{nullptr, 0, object, layout, 0};
     if (layout == Layout::Expanded)
         ++m_expandedDepth;
 }
@@ -373,7 +380,7 @@ std::string JsonWriter::Pointer() const {
         if (frame.count == 0)
             break;
         if (frame.object)
-            AppendPointerToken(pointer, frame.key);
+            AppendPointerToken(pointer, std::string_view(frame.keyData, frame.keySize));
         else
             AppendPointerToken(pointer, std::to_string(frame.count - 1));
     }

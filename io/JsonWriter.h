@@ -59,8 +59,11 @@ public:
     // error, so its text must stay valid as long as the writer is in use
     // (literals, names held by the document); CopyKey for a key made on the
     // spot.
-    void Key(std::string_view key) { m_pendingKey = key; }
-    void CopyKey(std::string key) { m_pendingKey = m_copiedKeys.emplace_back(std::move(key)); }
+    void Key(std::string_view key) {
+        m_pendingKeyData = key.data();
+        m_pendingKeySize = key.size();
+    }
+    void CopyKey(std::string key) { Key(m_copiedKeys.emplace_back(std::move(key))); }
 
     void Null() {
         BeforeValue();
@@ -107,15 +110,16 @@ public:
 
 private:
     struct Frame {
-        std::string_view key; // of the object's last value
+        char const *keyData; // the key of the object's last value
         std::uint32_t count;
         bool object;
         Layout layout;
+        std::size_t keySize;
     };
 
 public:
     // Room beyond what a piece needs, which the writer may fill with bytes it
-    // then writes over: small copies go by whole words.
+    // then writes over: the line break and indent go as one fixed-size block.
     static constexpr std::size_t sm_slack = 32;
 
 private:
@@ -158,11 +162,12 @@ private:
         }
         ++frame.count;
         if (frame.object) {
-            frame.key = m_pendingKey;
-            PutQuoted(m_pendingKey);
+            frame.keyData = m_pendingKeyData;
+            frame.keySize = m_pendingKeySize;
+            PutQuoted(std::string_view(m_pendingKeyData, m_pendingKeySize));
             PutLiteral(": ");
         } else {
-            frame.key = {};
+            frame.keySize = 0;
         }
     }
     void Begin(char bracket, bool object, Layout layout);
@@ -177,7 +182,8 @@ private:
     [[noreturn]] void FailNodes() const;
     [[noreturn]] void FailContainerSize(Frame const &frame) const;
 
-    // m_text's size is the room allocated; the text written ends at m_cursor.
+    // m_text's size is the room taken so far (its capacity is reserved
+    // ahead); the text written ends at m_cursor.
     std::string m_text;
     char *m_cursor;
     char *m_end;
@@ -187,8 +193,13 @@ private:
     // opening one again costs no allocation.
     std::vector<Frame> m_frames;
     std::size_t m_depth = 0;
-    std::string_view m_pendingKey;
+    // The key's two words are stored and loaded one by one, never as one
+    // 16-byte move: Key() has just stored them, and a wider load of two
+    // narrower stores stalls until they reach the cache. Hence also the
+    // frame's key is kept in two members apart.
+    char const *m_pendingKeyData = nullptr;
     std::deque<std::string> m_copiedKeys; // a deque: its strings never move
+    std::size_t m_pendingKeySize = 0;
     std::size_t m_expandedDepth = 0;
 };
 

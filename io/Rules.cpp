@@ -867,42 +867,87 @@ void WriteCollationRecord(JsonWriter &writer, Encoding const &encoding) {
     writer.EndObject();
 }
 
-// Pointers to a map's entries in the writers' order: on the stack for the
-// usual small maps, so that writing one allocates nothing.
+// The text of a value that is a non-empty string (so of the string form,
+// whose values sort by text, then collation name), or null.
+struct ValueText {
+    TString const *text = nullptr;
+    TString const *collation = nullptr;
+};
+
+ValueText TextOf(DataValue const &value) {
+    if (value.IsSpecial() || value.GetDataType() != DataTypeString)
+        return {};
+    TString const &text = value.GetString();
+    if (text.IsEmpty())
+        return {};
+    return {&text, &value.GetCollation().GetName()};
+}
+
+ValueText TextOf(MultiBucket const &key) { return key.GetBuckets().size() == 1 ? TextOf(key.GetBuckets()[0]) : ValueText(); }
+
+// A map's entries in the writers' order (CompareDataValues or
+// CompareMultiBuckets of their keys), as pointers on the stack for the usual
+// small maps, so that writing one allocates nothing. Keys that are one text
+// each (a colour or shape per field value) are read once, not at every
+// comparison of the sort, and compare as those functions would compare them.
 template <class Entry>
 class SortedEntries {
+    struct Item {
+        Entry const *entry;
+        ValueText key;
+    };
+
 public:
-    template <class Map, class Less>
-    SortedEntries(Map const &map, Less less) {
-        if (map.size() > m_small.size())
-            m_large.reserve(map.size());
-        for (auto const &entry : map) {
-            if (map.size() > m_small.size())
-                m_large.push_back(&entry);
-            else
-                m_small[m_size++] = &entry;
+    template <class Map, class Compare>
+    SortedEntries(Map const &map, Compare compareKeys) {
+        std::size_t const count = map.size();
+        Item *items = m_small.data();
+        if (count > m_small.size()) {
+            m_large.resize(count);
+            items = m_large.data();
         }
-        std::sort(begin(), end(), less);
+        for (auto const &entry : map)
+            items[m_size++] = Item{&entry, TextOf(entry.first)};
+        std::sort(items, items + m_size, [&](Item const &a, Item const &b) {
+            if (a.key.text != nullptr && b.key.text != nullptr) {
+                if (int const c = a.key.text->str().compare(b.key.text->str()))
+                    return c < 0;
+                return a.key.collation->str() < b.key.collation->str();
+            }
+            return compareKeys(a.entry->first, b.entry->first) < 0;
+        });
     }
-    Entry const *const *begin() const { return m_large.empty() ? m_small.data() : m_large.data(); }
-    Entry const *const *end() const { return begin() + (m_large.empty() ? m_size : m_large.size()); }
+
+    class Iterator {
+    public:
+        explicit Iterator(Item const *item) : m_item(item) {}
+        Entry const *operator*() const { return m_item->entry; }
+        Iterator &operator++() {
+            ++m_item;
+            return *this;
+        }
+        bool operator!=(Iterator const &other) const { return m_item != other.m_item; }
+
+    private:
+        Item const *m_item;
+    };
+    Iterator begin() const { return Iterator(Items()); }
+    Iterator end() const { return Iterator(Items() + m_size); }
 
 private:
-    Entry const **begin() { return m_large.empty() ? m_small.data() : m_large.data(); }
-    Entry const **end() { return begin() + (m_large.empty() ? m_size : m_large.size()); }
+    Item const *Items() const { return m_large.empty() ? m_small.data() : m_large.data(); }
 
     static constexpr std::size_t sm_smallCount = 16;
-    std::array<Entry const *, sm_smallCount> m_small{};
+    std::array<Item, sm_smallCount> m_small{};
     std::size_t m_size = 0;
-    std::vector<Entry const *> m_large;
+    std::vector<Item> m_large;
 };
 
 template <class Map, class WriteValueOf>
 void WriteEntries(JsonWriter &writer, std::string_view valueKey, Map const &map, WriteValueOf writeValue) {
     if (map.empty())
         return;
-    SortedEntries<typename Map::value_type> const entries(
-        map, [](auto const *a, auto const *b) { return CompareMultiBuckets(a->first, b->first) < 0; });
+    SortedEntries<typename Map::value_type> const entries(map, CompareMultiBuckets);
     writer.Key("entries");
     writer.BeginArray(Layout::Expanded);
     for (auto const *entry : entries) {
@@ -940,9 +985,8 @@ public:
         WriteText(m_writer, "basePalette", e.GetBasePalette().AsString());
         WriteEntries(m_writer, "color", e.GetMapping(), [this](ColorObject const &c) { WriteColor(m_writer, c); });
         if (!e.GetCategoryMapping().empty()) {
-            SortedEntries<PaletteColorEncoding::CategoryMapping::value_type> const entries(
-                e.GetCategoryMapping(),
-                [](auto const *a, auto const *b) { return CompareDataValues(a->first, b->first) < 0; });
+            SortedEntries<PaletteColorEncoding::CategoryMapping::value_type> const entries(e.GetCategoryMapping(),
+                                                                                           CompareDataValues);
             m_writer.Key("categories");
             m_writer.BeginArray(Layout::Expanded);
             for (auto const *entry : entries) {

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #ifndef LUMSTYLEMODEL_SCALE_KERNELS_ONCE
 #define LUMSTYLEMODEL_SCALE_KERNELS_ONCE
@@ -427,21 +426,27 @@ struct TabledColorsOf {
 };
 #endif
 
-// ForEachBlock over float positions whose segments have a terminal entry,
-// in three overlapping stages: block i + 2's segments and block i + 1's
-// fetch (its gathers) are issued before block i's colours are computed, so
-// that their latency passes behind that arithmetic instead of stalling it.
-// Each block's values are those of ForEachBlock.
-template <class Fetch, class Compute>
-HWY_INLINE void PipelinedBlocks(RampTables const &tables, float const *positions, std::size_t count,
-                                std::uint32_t *out, Fetch const &fetch, Compute const &compute) {
-    DF const df;
+// The Segments of a whole block of positions: float positions of ramps with
+// single-precision segments and a terminal entry, or double positions.
+HWY_INLINE Segments WholeBlockSegments(RampTables const &tables, float const *positions) {
+    return SegmentsOfFloats<true>(tables, hn::LoadU(DF(), positions));
+}
+
+HWY_INLINE Segments WholeBlockSegments(RampTables const &tables, double const *positions) {
+    return LoadSegments(tables, positions, 0, hn::Lanes(DF()));
+}
+
+// ForEachBlock in three overlapping stages: block i + 2's segments and
+// block i + 1's fetch (its gathers) are issued before block i's colours are
+// computed, so that their latency passes behind that arithmetic instead of
+// stalling it. Each block's values are those of ForEachBlock.
+template <class T, class Fetch, class Compute>
+HWY_INLINE void PipelinedBlocks(RampTables const &tables, T const *positions, std::size_t count, std::uint32_t *out,
+                                Fetch const &fetch, Compute const &compute) {
     DU const du;
-    std::size_t const lanes = hn::Lanes(df);
+    std::size_t const lanes = hn::Lanes(du);
     std::size_t i = 0;
-    auto const segmentsAt = [&](std::size_t offset) {
-        return SegmentsOfFloats<true>(tables, hn::LoadU(df, positions + offset));
-    };
+    auto const segmentsAt = [&](std::size_t offset) { return WholeBlockSegments(tables, positions + offset); };
     if (count >= 3 * lanes) {
         auto current = fetch(segmentsAt(0));
         Segments ahead = segmentsAt(lanes);
@@ -463,37 +468,29 @@ HWY_INLINE void PipelinedBlocks(RampTables const &tables, float const *positions
         i += 2 * lanes;
     }
     // Less than a block is left.
-    ForEachBlock(count - i, out + i, LoadBlock<float>{tables, positions + i},
-                 FetchThenCompute<Fetch, Compute>{fetch, compute});
+    ForEachBlock(count - i, out + i, LoadBlock<T>{tables, positions + i}, FetchThenCompute<Fetch, Compute>{fetch, compute});
 }
 
 template <WordLayout kLayout, class T>
 HWY_INLINE void RampColorsOf(RampTables const &tables, T const *positions, std::size_t count, std::uint32_t *out) {
-    LoadBlock<T> const load{tables, positions};
-    [[maybe_unused]] bool const pipelined = std::is_same_v<T, float> && tables.floatSegments;
+    // Ramps read from register or segment tables are short enough for
+    // single-precision segments, which WholeBlockSegments takes for floats.
+    static_assert(RampTables::sm_tableEntries <= RampTables::sm_segmentWordEntries &&
+                  RampTables::sm_segmentWordEntries - 1 <= RampTables::sm_maxFloatSegments);
 #if LUMSTYLEMODEL_PERMUTE_TABLES
     if (tables.hasTables) {
         TableRegisters const registers(tables);
-        if constexpr (std::is_same_v<T, float>)
-            if (pipelined)
-                return PipelinedBlocks(tables, positions, count, out, Unchanged{},
-                                       TabledColorsOf<kLayout>{registers});
-        ForEachBlock(count, out, load, TabledColorsOf<kLayout>{registers});
+        PipelinedBlocks(tables, positions, count, out, Unchanged{}, TabledColorsOf<kLayout>{registers});
         return;
     }
 #endif
 #if LUMSTYLEMODEL_SEGMENT_WORDS
     if (tables.hasSegmentWords) {
-        FetchSegmentWords const fetch{tables};
-        SegmentWordColors<kLayout> const compute;
-        if constexpr (std::is_same_v<T, float>)
-            if (pipelined)
-                return PipelinedBlocks(tables, positions, count, out, fetch, compute);
-        ForEachBlock(count, out, load, FetchThenCompute<FetchSegmentWords, SegmentWordColors<kLayout>>{fetch, compute});
+        PipelinedBlocks(tables, positions, count, out, FetchSegmentWords{tables}, SegmentWordColors<kLayout>{});
         return;
     }
 #endif
-    ForEachBlock(count, out, load, GatheredColorsOf<kLayout>{tables});
+    ForEachBlock(count, out, LoadBlock<T>{tables, positions}, GatheredColorsOf<kLayout>{tables});
 }
 
 template <class T>

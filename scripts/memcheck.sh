@@ -18,12 +18,14 @@ build="$PWD/build/default"
 # underneath instead of replacing it, so the tests of the library's own
 # allocator and its failure injection run as in the default build. Extra
 # options (say --track-origins=yes to trace an error) come from
-# LUMSTYLEMODEL_VALGRIND_OPTIONS.
+# LUMSTYLEMODEL_VALGRIND_OPTIONS. cmake/valgrind.supp names the memory that
+# fontconfig and Cairo keep for the life of the process (as cmake/lsan.supp
+# does for the asan preset).
 cat >"$build/DartConfiguration.tcl" <<CONFIG
 SourceDirectory: $PWD
 BuildDirectory: $build
 MemoryCheckCommand: $(command -v valgrind)
-MemoryCheckCommandOptions: --tool=memcheck --soname-synonyms=somalloc=nouserintercepts --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=97 --num-callers=30 ${LUMSTYLEMODEL_VALGRIND_OPTIONS:-}
+MemoryCheckCommandOptions: --tool=memcheck --soname-synonyms=somalloc=nouserintercepts --suppressions=$PWD/cmake/valgrind.supp --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=97 --num-callers=30 ${LUMSTYLEMODEL_VALGRIND_OPTIONS:-}
 CONFIG
 
 ctest --test-dir "$build" -T memcheck -LE package --output-on-failure -j 2 "$@"

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct ChartCase {
     char const *note = nullptr; // a note that must be given, or none at all
     bool marksInPane = true;    // false where the labels leave no pane
 };
+
+// GoogleTest prints a parameter it has no printer for as its raw bytes,
+// padding included, which valgrind reports as uninitialised reads.
+void PrintTo(ChartCase const &c, std::ostream *out) { *out << c.name; }
 
 class ChartLimitsTest : public testing::TestWithParam<ChartCase> {};
 

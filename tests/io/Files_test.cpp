@@ -78,13 +78,17 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFile) {
         rlimit const small{limit, limit};
         setrlimit(RLIMIT_FSIZE, &small);
         signal(SIGXFSZ, SIG_IGN);
+        // The exit status is decided inside the handler and the child exits
+        // after it, once the exception is freed: a child that exits while
+        // holding it is one valgrind reports as leaking (exit status 97).
+        int outcome = 1;
         try {
             WriteFileAtomically(File("page.html"), std::string(limit * 4, 'x'));
         } catch (FileError const &error) {
             bool const named = std::string(error.what()).starts_with(File("page.html").string() + ": cannot write: ");
-            _exit(error.GetKind() == FileError::Kind::Write && named ? 0 : 2);
+            outcome = error.GetKind() == FileError::Kind::Write && named ? 0 : 2;
         }
-        _exit(1);
+        _exit(outcome);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

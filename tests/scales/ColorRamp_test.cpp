@@ -174,28 +174,35 @@ TEST_F(EachTarget, ChannelRoundingMatchesTheFloatConstructorNextToEveryTie) {
     });
 }
 
-// Every length and start of a column: the blocks of the widest vectors, the
-// pipelined loop over whole blocks (from three blocks on), its last blocks
-// and the partial block after them, over a ramp in registers (23 colours)
-// and one read from segment tables (40 colours, columns of 40 or more).
+// Every length and start of a column, of floats and of doubles: the blocks
+// of the widest vectors, the pipelined loop over whole blocks (from three
+// blocks on), its last blocks and the partial block after them, over a ramp
+// in registers (23 colours) and one read from segment tables (40 colours,
+// columns of 40 or more).
 TEST_F(EachTarget, EveryLengthAndOffsetOfTheColumnGivesTheSameColours) {
     std::vector<float> positions;
     for (int i = 0; i < 120; ++i)
         positions.push_back(static_cast<float>(i) / 119.f);
+    std::vector<double> const widened(positions.begin(), positions.end());
     for (LumoraColorPalette const &ramp : {CatalogRamp(), RandomPalette(40, 7)}) {
         SCOPED_TRACE(ramp.GetNumColors());
         std::vector<ColorObject> const expected = SingleValueColors(ramp, positions);
         ForEachTarget([&] {
             for (std::size_t start = 0; start < 20; ++start)
-                for (std::size_t length = 0; start + length <= positions.size(); ++length) {
-                    // One guard colour after the column shows that nothing past it is written.
-                    std::vector<ColorObject> colors(length + 1, ColorObject(1, 2, 3));
-                    ColorsAtPositions(ramp, std::span(positions).subspan(start, length),
-                                      std::span(colors).first(length));
-                    for (std::size_t i = 0; i < length; ++i)
-                        ASSERT_EQ(colors[i], expected[start + i]) << start << " " << length;
-                    ASSERT_EQ(colors[length], ColorObject(1, 2, 3));
-                }
+                for (std::size_t length = 0; start + length <= positions.size(); ++length)
+                    for (bool const doubles : {false, true}) {
+                        // One guard colour after the column shows that nothing past it is written.
+                        std::vector<ColorObject> colors(length + 1, ColorObject(1, 2, 3));
+                        if (doubles)
+                            ColorsAtPositions(ramp, std::span(widened).subspan(start, length),
+                                              std::span(colors).first(length));
+                        else
+                            ColorsAtPositions(ramp, std::span(positions).subspan(start, length),
+                                              std::span(colors).first(length));
+                        for (std::size_t i = 0; i < length; ++i)
+                            ASSERT_EQ(colors[i], expected[start + i]) << start << " " << length << " " << doubles;
+                        ASSERT_EQ(colors[length], ColorObject(1, 2, 3));
+                    }
         });
     }
 }
