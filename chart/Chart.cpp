@@ -146,7 +146,7 @@ ChartResult MakeChart(DataTable const &data, StyleSheet const &sheet, PropertyBi
     result.records = result.scene.records;
     result.timings.output = Time([&] {
         if (request.output == ChartOutput::Svg)
-            result.svg = WriteSvg(result.scene);
+            result.svg = WriteSvg(result.scene, request.svg);
         else if (request.output == ChartOutput::Png)
             result.png = WritePng(result.scene, {request.pngScale});
     });

@@ -224,7 +224,7 @@ private:
     char *m_at = nullptr;
 };
 
-void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
+void WriteMarks(SvgWriter &svg, MarkColumns const &marks, SvgOptions const &options) {
     Rect const clip = marks.clip;
     svg.Open("clipPath");
     svg.Attribute("id", "pane-clip");
@@ -241,7 +241,7 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
     // that radius (the fill comes from the use), unless nearly every point
     // has a radius of its own: then each is a circle.
     std::unordered_map<double, std::string> shapeOfRadius;
-    if (marks.kind == MarkKind::Point) {
+    if (marks.kind == MarkKind::Point && options.sharePointShapes) {
         bool finite = true;
         for (double const radius : marks.w) {
             if (shapeOfRadius.size() > s_maxSharedShapes || !(finite = std::isfinite(radius)))
@@ -366,7 +366,7 @@ void WriteMarks(SvgWriter &svg, MarkColumns const &marks) {
 
 } // namespace
 
-std::string WriteSvg(Scene const &scene) {
+std::string WriteSvg(Scene const &scene, SvgOptions const &options) {
     std::string out;
     constexpr std::size_t s_bytesPerMark = 96;
     constexpr std::size_t s_bytesOfTheRest = 16384;
@@ -387,7 +387,7 @@ std::string WriteSvg(Scene const &scene) {
             }
         }
         if (item.shape == ItemShape::Marks)
-            WriteMarks(svg, scene.marks);
+            WriteMarks(svg, scene.marks, options);
         else
             WriteItem(svg, item, i);
     }

@@ -431,6 +431,9 @@ InspectSession::Impl::Impl(SessionOptions givenOptions) : options(std::move(give
         // asked part by part (Explain), so drawing need not explain every
         // query against every rule of its property.
         data.request.explain = false;
+        // The page repaints its marks on every edit: plain circles repaint
+        // about twice as fast as shared shapes in a browser.
+        data.request.svg.sharePointShapes = false;
         data.title = spec.y + " by " + spec.x + (spec.color.empty() ? "" : ", colour " + spec.color) + " (" +
                      FileName(spec.dataFile) + ")";
         charts.push_back(std::move(data));

@@ -89,6 +89,36 @@ TEST_F(ChartRendererTest, OnePointPerRowWithAValueInItsColour) {
     EXPECT_EQ(Select("//text[@class='legend-entry']")[1].node().text().as_string(), std::string("y"));
 }
 
+// Without shared shapes each point is a circle of its own, where the shared
+// form puts its use, with the same fill and row.
+TEST_F(ChartRendererTest, PointsCanBeWrittenAsCirclesOfTheirOwn) {
+    Load("a,b,kind\n1,10,x\n2,20,y\n3,30,y\n");
+    ChartInput input = Input(MarkKind::Point, "a", "b", "kind");
+    input.sizes[1] = 200;
+    Scene const scene = LayoutChart(input, m_style, {640, 400});
+    pugi::xml_document shared;
+    pugi::xml_document own;
+    std::string const sharedSvg = WriteSvg(scene);
+    std::string const ownSvg = WriteSvg(scene, {.sharePointShapes = false});
+    ASSERT_TRUE(shared.load_string(sharedSvg.c_str()));
+    ASSERT_TRUE(own.load_string(ownSvg.c_str()));
+    pugi::xpath_node_set const uses = shared.select_nodes("//g[@class='marks']/use[@class='mark']");
+    pugi::xpath_node_set const circles = own.select_nodes("//g[@class='marks']/circle[@class='mark']");
+    ASSERT_EQ(uses.size(), 3u);
+    ASSERT_EQ(circles.size(), 3u);
+    EXPECT_TRUE(own.select_nodes("//defs/circle").empty());
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        pugi::xml_node const use = uses[i].node();
+        pugi::xml_node const circle = circles[i].node();
+        std::string const shape = std::string("//defs/circle[@id='") + (use.attribute("href").value() + 1) + "']";
+        EXPECT_EQ(circle.attribute("cx").as_double(), use.attribute("x").as_double()) << i;
+        EXPECT_EQ(circle.attribute("cy").as_double(), use.attribute("y").as_double()) << i;
+        EXPECT_EQ(circle.attribute("r").as_double(), shared.select_node(shape.c_str()).node().attribute("r").as_double()) << i;
+        for (char const *same : {"fill", "data-row", "data-mark"})
+            EXPECT_STREQ(circle.attribute(same).value(), use.attribute(same).value()) << i << " " << same;
+    }
+}
+
 TEST_F(ChartRendererTest, BarsStackWhereTheyShareACategory) {
     Load("region,sales,month\nNorth,10,Jan\nSouth,5,Jan\nNorth,30,Feb\n");
     m_style.y.ticks.fixedRange = Interval{0, 40};

@@ -404,8 +404,8 @@ TEST(InspectSession, PickFindsTheMarkOrItemUnderAPointAndItsParts) {
     ChartView const chart = session.GetState().charts[0];
     ASSERT_FALSE(chart.itemParts.empty());
     EXPECT_THAT(chart.markParts, ::testing::ElementsAre("marks", "marks by group"));
-    // Every point: <use class="mark" data-mark="M" data-row="R" href=... x="X" y="Y" ...>.
-    std::regex const point(R"re(data-mark="(\d+)" data-row="(\d+)" href="[^"]*" x="([0-9.]+)" y="([0-9.]+)")re");
+    // Every point: <circle class="mark" data-mark="M" data-row="R" cx="X" cy="Y" ...>.
+    std::regex const point(R"re(data-mark="(\d+)" data-row="(\d+)" cx="([0-9.]+)" cy="([0-9.]+)")re");
     // Marks are picked within the pane, whose edge the SVG rounds: a point on
     // the edge is picked half a pixel inside.
     std::smatch pane;

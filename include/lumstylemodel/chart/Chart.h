@@ -21,6 +21,7 @@
 #include <lumstylemodel/chart/ChartRenderer.h>
 #include <lumstylemodel/chart/ChartStyler.h>
 #include <lumstylemodel/chart/DataTable.h>
+#include <lumstylemodel/chart/Renderers.h>
 #include <lumstylemodel/chart/Scene.h>
 
 #include <lumstylemodel/ColorPaletteLookup.h>
@@ -50,6 +51,7 @@ struct LUMSTYLEMODEL_CHART_API ChartRequest {
     ChartOutput output = ChartOutput::Svg;
     // PNG: device pixels per pixel of the chart.
     double pngScale = 1;
+    SvgOptions svg;
 };
 
 struct LUMSTYLEMODEL_CHART_API ChartTimings {

@@ -33,7 +33,15 @@
 
 namespace lumstylemodel::chart {
 
-LUMSTYLEMODEL_CHART_API std::string WriteSvg(Scene const &scene);
+struct SvgOptions {
+    // Points of one radius share one defined circle, each point a `use` of
+    // it: a smaller file. A live page that repaints the marks wants plain
+    // circles instead: browsers restyle and paint a `use` about twice as
+    // slowly as the circle it stands for.
+    bool sharePointShapes = true;
+};
+
+LUMSTYLEMODEL_CHART_API std::string WriteSvg(Scene const &scene, SvgOptions const &options = {});
 
 struct PngOptions {
     // Device pixels per scene pixel (2 for a high-density screen).
