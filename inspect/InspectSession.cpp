@@ -22,10 +22,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
-#include <unordered_map>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace lumstylemodel::inspect {
 
@@ -676,13 +677,13 @@ void InspectSession::Impl::UpdateStateParts() const {
                                  {"deltaE", pair.deltaE}});
             warnings[word] = std::move(pairs);
         }
-        std::string const fields = Json{{"title", view.title},
-                                        {"parts", view.parts},
-                                        {"itemParts", view.itemParts},
-                                        {"markParts", view.markParts},
-                                        {"colorViews", std::move(colorViews)},
-                                        {"closePairs", std::move(warnings)}}
-                                       .dump();
+        Json const chart = {{"title", view.title},
+                            {"parts", view.parts},
+                            {"itemParts", view.itemParts},
+                            {"markParts", view.markParts},
+                            {"colorViews", std::move(colorViews)},
+                            {"closePairs", std::move(warnings)}};
+        std::string const fields = chart.dump();
         chartFields.push_back(fields.substr(1, fields.size() - 2));
     }
     Json layers = Json::array();
@@ -729,8 +730,8 @@ void InspectSession::Impl::AppendDrawingJson(std::string &out, std::size_t chart
                 }
             }
             if (changes) {
-                std::string &patch = found->second.emplace(",\"patch\":{\"from\":" + std::to_string(drawn) +
-                                                           ",\"changes\":");
+                std::string &patch =
+                    found->second.emplace(",\"patch\":{\"from\":" + std::to_string(drawn) + ",\"changes\":");
                 detail::AppendPatchJson(patch, *changes);
                 patch += '}';
             }
@@ -828,27 +829,37 @@ std::optional<std::uint64_t> InspectSession::EditRange(std::uint64_t textVersion
     std::string const &text = m_impl->text;
     if (begin > end)
         throw InspectError("the range to replace begins after it ends");
-    // UTF-16 units to bytes, in one pass up to the end of the range.
+    // UTF-16 units to bytes, in one pass up to the end of the range: a
+    // character beyond the basic plane (a four-byte lead) is two units, and
+    // an ASCII byte is one, which whole words of ASCII skip eight at a time.
     constexpr unsigned char continuationMask = 0xC0, continuation = 0x80, fourByteLead = 0xF0;
-    std::optional<std::size_t> beginByte, endByte;
-    std::size_t units = 0;
-    for (std::size_t i = 0; i <= text.size() && !endByte; ++i) {
-        bool const atCharacter =
-            i == text.size() || (static_cast<unsigned char>(text[i]) & continuationMask) != continuation;
-        if (!atCharacter)
-            continue;
-        if (units == begin)
-            beginByte = i;
-        if (units == end)
-            endByte = i;
-        if (units > end || i == text.size())
-            break;
-        units += static_cast<unsigned char>(text[i]) >= fourByteLead ? 2 : 1;
-    }
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    constexpr std::size_t wordBytes = sizeof(std::uint64_t);
+    std::size_t byte = 0, units = 0;
+    auto const byteOf = [&](std::size_t goal) -> std::optional<std::size_t> {
+        for (;;) {
+            for (std::uint64_t word = 0; units < goal && goal - units >= wordBytes && byte + wordBytes <= text.size();
+                 byte += wordBytes, units += wordBytes) {
+                std::memcpy(&word, text.data() + byte, wordBytes);
+                if ((word & highBits) != 0)
+                    break;
+            }
+            bool const atCharacter =
+                byte == text.size() || (static_cast<unsigned char>(text[byte]) & continuationMask) != continuation;
+            if (atCharacter && units == goal)
+                return byte;
+            if (byte == text.size() || (atCharacter && units > goal))
+                return std::nullopt;
+            if (atCharacter)
+                units += static_cast<unsigned char>(text[byte]) >= fourByteLead ? 2 : 1;
+            ++byte;
+        }
+    };
+    std::optional<std::size_t> const beginByte = byteOf(begin);
+    std::optional<std::size_t> const endByte = beginByte ? byteOf(end) : std::nullopt;
     if (!beginByte || !endByte)
         throw InspectError("the range to replace [" + std::to_string(begin) + ", " + std::to_string(end) +
-                           ") is not within the text of " + std::to_string(units) +
-                           " UTF-16 units, or splits a character");
+                           ") is not within the text or splits a character");
     std::string edited;
     edited.reserve(text.size() - (*endByte - *beginByte) + replacement.size());
     edited.append(text, 0, *beginByte).append(replacement).append(text, *endByte);

@@ -12,9 +12,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 // A tag that makes an element: not a closing tag, a comment, a declaration
 // or a processing instruction.
-bool OpensElement(std::string_view tag) {
-    return tag.size() > 1 && tag[1] != '/' && tag[1] != '!' && tag[1] != '?';
-}
+bool OpensElement(std::string_view tag) { return tag.size() > 1 && tag[1] != '/' && tag[1] != '!' && tag[1] != '?'; }
 
 struct Attribute {
     std::string_view name;

@@ -163,7 +163,8 @@ constexpr std::size_t s_roomChunk = 16 << 10;
 } // namespace
 
 JsonWriter::JsonWriter(std::size_t expectedBytes, JsonLimits const &limits) : m_limits(limits) {
-    m_text.reserve(std::max(expectedBytes, s_initialRoom));
+    // No more than a reader takes: a longer text is refused anyway.
+    m_text.reserve(std::clamp(expectedBytes, s_initialRoom, std::max(s_initialRoom, limits.maxDocumentBytes)));
     m_cursor = m_end = m_text.data();
     m_frames.resize(s_initialFrames);
 }
@@ -186,6 +187,49 @@ std::string JsonWriter::Take() {
     m_text.clear();
     m_cursor = m_end = m_text.data();
     return text;
+}
+
+void JsonWriter::BeforeValue() {
+    if (Size() > m_limits.maxDocumentBytes) [[unlikely]]
+        FailSize();
+    if (++m_values > m_limits.maxNodes) [[unlikely]]
+        FailNodes();
+    if (m_depth == 0) [[unlikely]]
+        return;
+    Frame &frame = m_frames[m_depth - 1];
+    if (frame.count >= m_limits.maxContainerSize) [[unlikely]]
+        FailContainerSize(frame);
+    if (frame.layout == Layout::Expanded && m_expandedDepth >= s_wordIndentLevels) [[unlikely]] {
+        if (frame.count != 0)
+            PutLiteral(",");
+        Indent(m_expandedDepth);
+    } else if (frame.layout == Layout::Expanded) {
+        // The separator, the indent (a fixed-size block, as in Indent) and
+        // the key with its quotes and ": ", in one room.
+        char *out = Room(1 + s_wordIndentBytes + m_pendingKeySize + 4);
+        *out = ',';
+        out += frame.count != 0 ? 1 : 0;
+        std::memcpy(out, s_lineBreakAndIndent.data(), s_wordIndentBytes);
+        m_cursor = out + 1 + 2 * m_expandedDepth;
+    } else if (frame.count != 0) {
+        PutLiteral(", ");
+    }
+    ++frame.count;
+    if (!frame.object) {
+        frame.keySize = 0;
+        return;
+    }
+    frame.keyData = m_pendingKeyData;
+    frame.keySize = m_pendingKeySize;
+    char *const out = Room(m_pendingKeySize + 4);
+    out[0] = '"';
+    if (CopyPlain(out + 1, m_pendingKeyData, m_pendingKeySize)) [[likely]] {
+        std::memcpy(out + 1 + m_pendingKeySize, "\": ", 3);
+        m_cursor = out + m_pendingKeySize + 4;
+        return;
+    }
+    PutQuotedEscaped(std::string_view(m_pendingKeyData, m_pendingKeySize));
+    PutLiteral(": ");
 }
 
 void JsonWriter::Indent(std::size_t depth) {
@@ -288,8 +332,14 @@ void JsonWriter::PutQuoted(std::string_view utf8) {
         m_cursor += utf8.size() + 2;
         return;
     }
+    PutQuotedEscaped(utf8);
+}
+
+void JsonWriter::PutQuotedEscaped(std::string_view utf8) {
     std::size_t const plain = PlainLength(utf8.data(), utf8.size());
-    m_cursor += 1 + plain;
+    *Room(1) = '"';
+    ++m_cursor;
+    Put(utf8.substr(0, plain));
     PutEscaped(utf8.substr(plain));
     PutLiteral("\"");
 }

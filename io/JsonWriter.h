@@ -119,7 +119,7 @@ private:
 
 public:
     // Room beyond what a piece needs, which the writer may fill with bytes it
-    // then writes over: small copies go by whole words.
+    // then writes over: the line break and indent go as one fixed-size block.
     static constexpr std::size_t sm_slack = 32;
 
 private:
@@ -143,46 +143,22 @@ private:
     // The separator, line break and key before a value, after the checks of
     // the limits (before each value, so at most one value's text lies beyond
     // the byte limit when it is found).
-    void BeforeValue() {
-        if (Size() > m_limits.maxDocumentBytes) [[unlikely]]
-            FailSize();
-        if (++m_values > m_limits.maxNodes) [[unlikely]]
-            FailNodes();
-        if (m_depth == 0) [[unlikely]]
-            return;
-        Frame &frame = m_frames[m_depth - 1];
-        if (frame.count >= m_limits.maxContainerSize) [[unlikely]]
-            FailContainerSize(frame);
-        if (frame.layout == Layout::Expanded) {
-            if (frame.count != 0)
-                PutLiteral(",");
-            Indent(m_expandedDepth);
-        } else if (frame.count != 0) {
-            PutLiteral(", ");
-        }
-        ++frame.count;
-        if (frame.object) {
-            frame.keyData = m_pendingKeyData;
-            frame.keySize = m_pendingKeySize;
-            PutQuoted(std::string_view(m_pendingKeyData, m_pendingKeySize));
-            PutLiteral(": ");
-        } else {
-            frame.keySize = 0;
-        }
-    }
+    void BeforeValue();
     void Begin(char bracket, bool object, Layout layout);
     void End(char bracket);
     void Indent(std::size_t depth);
     // '"', the text with its escapes, '"'.
     void PutQuoted(std::string_view utf8);
     void PutEscaped(std::string_view utf8);
+    void PutQuotedEscaped(std::string_view utf8);
 
     void Grow(std::size_t bytes);
     [[noreturn]] void FailSize() const;
     [[noreturn]] void FailNodes() const;
     [[noreturn]] void FailContainerSize(Frame const &frame) const;
 
-    // m_text's size is the room allocated; the text written ends at m_cursor.
+    // m_text's size is the room taken so far (its capacity is reserved
+    // ahead); the text written ends at m_cursor.
     std::string m_text;
     char *m_cursor;
     char *m_end;

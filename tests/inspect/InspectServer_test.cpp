@@ -178,11 +178,18 @@ TEST(InspectServer, EditsAnswerWithTheNewStateAndErrorsAtTheirPlace) {
     EXPECT_EQ(patched["patch"]["changes"][0]["value"], "#ABCDE0");
     EXPECT_FALSE(patched.contains("svg"));
     EXPECT_FALSE(typed->get_header_value("Server-Timing").empty());
-    EXPECT_THAT(Json::parse(client.Get("/api/state")->body)["charts"][0]["svg"].get<std::string>(), HasSubstr("#ABCDE0"));
-    EXPECT_EQ(Json::parse(client.Get("/api/state?drawn=" + std::to_string(drawn))->body)["charts"][0]["patch"]["from"], drawn);
+    EXPECT_THAT(Json::parse(client.Get("/api/state")->body)["charts"][0]["svg"].get<std::string>(),
+                HasSubstr("#ABCDE0"));
+    EXPECT_EQ(Json::parse(client.Get("/api/state?drawn=" + std::to_string(drawn))->body)["charts"][0]["patch"]["from"],
+              drawn);
     for (char const *bad : {"x", "1,", ",1", "-1", "1;2"}) {
         EXPECT_EQ(client.Get(std::string("/api/state?drawn=") + bad)->status, 400) << bad;
-        EXPECT_EQ(client.Post(std::string("/api/edit?drawn=") + bad, running.Authorised(), keystroke.dump(), "application/json")->status, 400) << bad;
+        EXPECT_EQ(
+            client
+                .Post(std::string("/api/edit?drawn=") + bad, running.Authorised(), keystroke.dump(), "application/json")
+                ->status,
+            400)
+            << bad;
     }
     EXPECT_EQ(client.Post("/api/edit", running.Authorised(), keystroke.dump(), "application/json")->status, 409);
     for (std::string const &bad : {std::string("{"), Json{{"textVersion", textVersion}}.dump(),

@@ -238,6 +238,28 @@ TEST(InspectSession, EditRangeReplacesUnitsOfTheTextItWasGiven) {
                                     {emojiAt16, emojiAt16 + 1}, {5, 4}, {0, 100000}})
         EXPECT_THROW(session.EditRange(textVersion, begin, end, "x"), InspectError) << begin << ", " << end;
     EXPECT_EQ(Json::parse(session.GetTextJson())["textVersion"], textVersion);
+    // Every place of the text, against its UTF-16 units counted plainly: an
+    // empty range there is taken (and changes nothing) unless it splits the
+    // emoji's two units or lies beyond the end.
+    std::string const text = Json::parse(session.GetTextJson())["text"];
+    std::vector<bool> splits; // by unit
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        splits.push_back(false);
+        if (byte >= 0xF0)
+            splits.push_back(true);
+    }
+    splits.push_back(false); // the end
+    for (std::size_t unit = 0; unit <= splits.size(); ++unit) {
+        SCOPED_TRACE(unit);
+        if (unit == splits.size() || splits[unit])
+            EXPECT_THROW(session.EditRange(textVersion, unit, unit, ""), InspectError);
+        else
+            EXPECT_TRUE(session.EditRange(textVersion, unit, unit, ""));
+    }
+    EXPECT_EQ(Json::parse(session.GetTextJson())["text"], text);
 }
 
 TEST(InspectSession, AnInvalidTextIsAProblemAtItsPlaceAndTheLastChartStays) {
@@ -522,7 +544,8 @@ std::string ApplyPatch(std::string const &svg, Json const &changes) {
     for (Json const &group : changes) {
         Json const &runs = group["elements"];
         for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
-            for (std::size_t element = runs[i]; element < runs[i].get<std::size_t>() + runs[i + 1].get<std::size_t>(); ++element)
+            for (std::size_t element = runs[i]; element < runs[i].get<std::size_t>() + runs[i + 1].get<std::size_t>();
+                 ++element)
                 values[element][group["attribute"]] = group["value"];
         }
     }
@@ -537,7 +560,8 @@ std::string ApplyPatch(std::string const &svg, Json const &changes) {
         element += first ? 0 : 1;
         first = false;
         for (auto const &[attribute, value] : values[element])
-            text = std::regex_replace(text, std::regex("\\b" + attribute + "=\"[^\"]*\""), attribute + "=\"" + value + "\"");
+            text = std::regex_replace(text, std::regex("\\b" + attribute + "=\"[^\"]*\""),
+                                      attribute + "=\"" + value + "\"");
         out += svg.substr(copied, static_cast<std::size_t>(match->position()) - copied) + text;
         copied = static_cast<std::size_t>(match->position() + match->length());
     }
@@ -554,7 +578,8 @@ TEST(InspectSession, StateJsonPatchesTheDrawingAPageHolds) {
         return Json::parse(*session.GetStateJson(versions));
     };
     // The drawing the page holds: nothing to change.
-    EXPECT_EQ(stateFor(first)["charts"][0]["patch"], Json::parse(R"({"from": )" + std::to_string(first) + R"(, "changes": []})"));
+    EXPECT_EQ(stateFor(first)["charts"][0]["patch"],
+              Json::parse(R"({"from": )" + std::to_string(first) + R"(, "changes": []})"));
     EXPECT_FALSE(stateFor(first)["charts"][0].contains("svg"));
 
     // Typing a colour: every mark's fill, as one group.

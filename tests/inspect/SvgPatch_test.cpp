@@ -52,12 +52,14 @@ TEST(FindAttributeChanges, NamesTheElementsAndValuesThatDiffer) {
     Case const cases[] = {
         {"the same text", s_svg, {}},
         {"both marks' fill", Replace(s_svg, "#E15759", "#2A9D8F"), {{3, "fill", "#2A9D8F"}, {4, "fill", "#2A9D8F"}}},
-        {"the background and a radius", Replace(Replace(s_svg, "#FFFFFF", "#000000"), R"(cx="9" cy="5" r="2")",
-                                                                    R"(cx="9" cy="5" r="3")"),
+        {"the background and a radius",
+         Replace(Replace(s_svg, "#FFFFFF", "#000000"), R"(cx="9" cy="5" r="2")", R"(cx="9" cy="5" r="3")"),
          {{1, "fill", "#000000"}, {4, "r", "3"}}},
-        {"the svg's own size", Replace(s_svg, R"(width="40" height="20">)", R"(width="41" height="20">)"),
+        {"the svg's own size",
+         Replace(s_svg, R"(width="40" height="20">)", R"(width="41" height="20">)"),
          {{0, "width", "41"}}},
-        {"the fill of the text, after its character reference", Replace(s_svg, "#333333", "#444444"),
+        {"the fill of the text, after its character reference",
+         Replace(s_svg, "#333333", "#444444"),
          {{5, "fill", "#444444"}}},
     };
     for (Case const &c : cases) {
@@ -71,17 +73,17 @@ TEST(FindAttributeChanges, NamesTheElementsAndValuesThatDiffer) {
 // Anything but attribute values changed: the page must draw the text anew.
 TEST(FindAttributeChanges, NoneWhenMoreThanAttributeValuesDiffer) {
     std::string const cases[] = {
-        Replace(s_svg, R"(<circle cx="9" cy="5" r="2" fill="#E15759"/>)", ""),              // an element less
+        Replace(s_svg, R"(<circle cx="9" cy="5" r="2" fill="#E15759"/>)", ""),                     // an element less
         Replace(s_svg, R"(r="2" fill="#E15759"/></g>)", R"(r="2" fill="#E15759"/><circle/></g>)"), // one more
-        Replace(s_svg, R"(<rect x="0")", R"(<rect id="r" x="0")"),                            // an attribute more
-        Replace(s_svg, R"(<rect x="0" y="0")", R"(<rect y="0")"),                             // one less
-        Replace(s_svg, R"(<rect x="0")", R"(<rect X="0")"),                                   // renamed
-        Replace(s_svg, "<rect ", "<ellipse "),                                                // another element
-        Replace(s_svg, "a &amp; b", "a &amp; c"),                                             // a text
-        Replace(s_svg, "<!-- marks -->", "<!-- points -->"),                                  // a comment
-        Replace(s_svg, R"(fill="#FFFFFF")", R"(fill='#FFFFFF')"),    // quoted otherwise
-        Replace(s_svg, "</svg>\n", "</svg>\n<!-- end -->"),           // after the last tag
-        s_svg.substr(0, s_svg.size() - 8),                            // cut short
+        Replace(s_svg, R"(<rect x="0")", R"(<rect id="r" x="0")"),                                 // an attribute more
+        Replace(s_svg, R"(<rect x="0" y="0")", R"(<rect y="0")"),                                  // one less
+        Replace(s_svg, R"(<rect x="0")", R"(<rect X="0")"),                                        // renamed
+        Replace(s_svg, "<rect ", "<ellipse "),                                                     // another element
+        Replace(s_svg, "a &amp; b", "a &amp; c"),                                                  // a text
+        Replace(s_svg, "<!-- marks -->", "<!-- points -->"),                                       // a comment
+        Replace(s_svg, R"(fill="#FFFFFF")", R"(fill='#FFFFFF')"),                                  // quoted otherwise
+        Replace(s_svg, "</svg>\n", "</svg>\n<!-- end -->"),                                        // after the last tag
+        s_svg.substr(0, s_svg.size() - 8),                                                         // cut short
     };
     for (std::string const &after : cases) {
         SCOPED_TRACE(after);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -147,4 +149,120 @@ TEST(JsonWriterTest, RefusesWhatNoReaderWouldRead) {
     }
 }
 
+// Texts are checked and copied several bytes at a time, so every character
+// that needs an escape (and a few that do not) is tried at every place of
+// texts from 1 to 20 characters, as UTF-16 (a layer name) and as UTF-8 (a
+// property name, written as a key and as a value), against a plain escaper.
+std::string PlainEscape(std::u32string_view text) {
+    static char const hex[] = "0123456789abcdef";
+    std::string out;
+    for (char32_t const c : text) {
+        switch (c) {
+        case U'"': out += "\\\""; break;
+        case U'\\': out += "\\\\"; break;
+        case U'\b': out += "\\b"; break;
+        case U'\f': out += "\\f"; break;
+        case U'\n': out += "\\n"; break;
+        case U'\r': out += "\\r"; break;
+        case U'\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | (c >> 18));
+                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    return out;
+}
+
+std::string Utf8(std::u32string_view text) {
+    std::string out;
+    for (char32_t const c : text) {
+        std::string const piece = PlainEscape(std::u32string(1, c));
+        // Only the characters PlainEscape passes through are wanted here.
+        out += c < 0x20 || c == U'"' || c == U'\\' ? std::string(1, static_cast<char>(c)) : piece;
+    }
+    return out;
+}
+
+std::u16string Utf16(std::u32string_view text) {
+    std::u16string out;
+    for (char32_t const c : text) {
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+// The texts of the lines that begin with `prefix`, up to `suffix`.
+std::vector<std::string> Between(std::string const &text, std::string_view prefix, std::string_view suffix) {
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view const line(text.data() + start, end - start);
+        if (line.substr(0, prefix.size()) == prefix) {
+            std::string_view const rest = line.substr(prefix.size());
+            std::size_t const stop = rest.rfind(suffix);
+            found.emplace_back(rest.substr(0, stop == std::string_view::npos ? rest.size() : stop));
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
+TEST(JsonWriterTest, EveryCharacterIsEscapedAtEveryPlaceAsAPlainEscaperWould) {
+    constexpr char32_t s_filler = U'x';
+    // The characters to escape, their neighbours and some of every UTF-8 length.
+    std::u32string specials;
+    for (char32_t c = 0; c <= 0x20; ++c)
+        specials += c;
+    specials += U"\"\\!#/[]A\x7f\u0080\u00e9\u07ff\u0800\u4e2d\uffff\U00010000\U0001F600";
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", place " + std::to_string(place));
+            StyleSheetDocument sheet;
+            std::vector<std::string> expected;
+            int property = 1000;
+            for (char32_t const special : specials) {
+                std::u32string text(length, s_filler);
+                text[place] = special;
+                expected.push_back(PlainEscape(text));
+                sheet.layers.emplace_back().name = TString(Utf16(text));
+                sheet.properties.Add(Utf8(text), StyleAttribute(property));
+                auto rule = MakeRefCnt<Format>(StyleContext(StyleElementMark), StyleAttribute(property++));
+                rule->SetInt(1);
+                sheet.layers.back().rules.push_back(rule);
+            }
+            std::string const written = WriteStyleSheetDocument(sheet);
+            ASSERT_EQ(Between(written, "      \"name\": \"", "\","), expected);
+            std::vector<std::string> keys = Between(written, "    \"", "\": ");
+            std::erase(keys, "layers");
+            ASSERT_EQ(keys, expected);
+            ASSERT_EQ(Between(written, "        {\"element\": \"mark\", \"property\": \"", "\", \"int\": 1}"),
+                      expected);
+        }
+    }
+}
 } // namespace
