@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the default preset and runs the whole test suite under valgrind
 # memcheck (ctest -T memcheck): any memory error or leak (definite, indirect
-# or possible) fails its test, and so the script. The installed-package test
-# is left out: it runs the compiler, not the library.
+# or possible) fails its test, and so the script. Left out are the
+# installed-package test (it runs the compiler, not the library) and the
+# tests whose program is an interpreter, Python or Node.js, that drives ours
+# (the Python package, the browser, the peers and the command scripts):
+# valgrind would check the interpreter, and not the programs it starts.
 # Usage: scripts/memcheck.sh [extra ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,4 +31,5 @@ MemoryCheckCommand: $(command -v valgrind)
 MemoryCheckCommandOptions: --tool=memcheck --soname-synonyms=somalloc=nouserintercepts --suppressions=$PWD/cmake/valgrind.supp --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=97 --num-callers=30 ${LUMSTYLEMODEL_VALGRIND_OPTIONS:-}
 CONFIG
 
-ctest --test-dir "$build" -T memcheck -LE package --output-on-failure -j 2 "$@"
+ctest --test-dir "$build" -T memcheck -LE 'package|python|browser' \
+  -E '^(tools\.chart\.command|themes\.peer|inspect\.serve_command)\.' --output-on-failure -j 2 "$@"
