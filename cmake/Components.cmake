@@ -67,6 +67,12 @@ function(lumstylemodel_component name)
   # namespaces must differ between the files of a component: share a constant
   # through a header rather than define it twice.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${LUMSTYLEMODEL_UNITY_BUILD})
+  # g++ takes each source of a batch for a header and then warns of every
+  # private Impl that holds a type of its file's anonymous namespace; the
+  # file-by-file presets keep that warning where it means something.
+  if(LUMSTYLEMODEL_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   # A product and a sum stay two roundings whatever -march the library is
   # built with: colours and positions must not change with the build flags.
   target_compile_options(${target} PRIVATE -ffp-contract=off)
