@@ -4,6 +4,7 @@
 #include <lumstylemodel/io/StyleDocuments.h>
 
 #include "support/StyleDocumentErrors.h"
+#include "support/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -170,20 +171,8 @@ std::string PlainEscape(std::u32string_view text) {
                 out += "\\u00";
                 out += hex[c >> 4];
                 out += hex[c & 0xF];
-            } else if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c < 0x800) {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                out += static_cast<char>(0xE0 | (c >> 12));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
             } else {
-                out += static_cast<char>(0xF0 | (c >> 18));
-                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
+                out += testsupport::Utf8(c);
             }
         }
     }
