@@ -31,6 +31,8 @@ using Layout = JsonWriter::Layout;
 
 // ---- PropertyVocabulary ----
 
+constexpr std::size_t s_firstNameCapacity = 16;
+
 void PropertyVocabulary::Add(std::string name, StyleAttribute property, std::string wordTable) {
     if (name.empty())
         throw std::invalid_argument("a property name must not be empty");
@@ -40,7 +42,11 @@ void PropertyVocabulary::Add(std::string name, StyleAttribute property, std::str
         throw std::invalid_argument("property " + std::to_string(property) + " already has a name");
     if (!wordTable.empty() && detail::FindWordTable(wordTable) == nullptr)
         throw std::invalid_argument("no word table is named \"" + wordTable + "\"");
-    m_names.reserve(m_names.size() + 1);
+    // Room for one more name before anything changes (push_back below then
+    // cannot raise), grown by doubling: one exact step per name made a
+    // document of 200,000 property names take minutes to read.
+    if (m_names.size() == m_names.capacity())
+        m_names.reserve(std::max(2 * m_names.size(), s_firstNameCapacity));
     m_byName.reserve(m_names.size() + 1);
     m_byProperty.reserve(m_names.size() + 1);
     // Nothing below raises but the insertions, which leave no trace when they do.

@@ -432,6 +432,31 @@ TEST(PropertyVocabularyTest, RefusesTakenNamesAndNumbersAndUnknownTables) {
     EXPECT_EQ(PropertyVocabulary::GetWordTableNames().size(), 25u);
 }
 
+// A document may declare a great many names: each one added must not copy
+// the names before it (one exact reserve per name made 200,000 names take
+// minutes), and a refused name still changes nothing.
+TEST(PropertyVocabularyTest, NamesGrowByDoublingAndARefusedNameLeavesThemAsTheyWere) {
+    constexpr std::size_t names = 20000;
+    constexpr std::size_t mostGrowths = 64;
+    PropertyVocabulary vocabulary;
+    std::size_t growths = 0;
+    PropertyName const *storage = nullptr;
+    for (std::size_t i = 0; i < names; ++i) {
+        vocabulary.Add("p" + std::to_string(i), StyleAttribute(1000 + i));
+        if (vocabulary.GetNames().data() != storage) {
+            storage = vocabulary.GetNames().data();
+            ++growths;
+        }
+    }
+    EXPECT_LE(growths, mostGrowths);
+    EXPECT_THROW(vocabulary.Add("p7", StyleAttribute(999)), std::invalid_argument);
+    EXPECT_THROW(vocabulary.Add("q", StyleAttribute(1007)), std::invalid_argument);
+    ASSERT_EQ(vocabulary.GetNames().size(), names);
+    EXPECT_EQ(vocabulary.GetNames().back().name, "p" + std::to_string(names - 1));
+    EXPECT_EQ(vocabulary.FindProperty("p12345"), StyleAttribute(1000 + 12345));
+    EXPECT_FALSE(vocabulary.FindProperty("q"));
+}
+
 TEST(PropertyVocabularyTest, DocumentsDeclareEachNameAndNumberOnce) {
     struct Case {
         char const *properties;
