@@ -1,6 +1,8 @@
 #include <lumstylemodel/foundation/Hash.h>
 #include <lumstylemodel/foundation/TString.h>
 
+#include "foundation/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -207,21 +209,7 @@ std::string TString::ToUtf8() const {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = s_replacement;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        lumstylemodel::detail::AppendUtf8CodePoint(out, cp);
     }
     return out;
 }

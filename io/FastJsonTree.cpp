@@ -10,6 +10,7 @@
 #include "io/JsonTree.h"
 
 #include "foundation/HexDigits.h"
+#include "foundation/Utf8.h"
 
 #include <simdjson.h>
 
@@ -82,24 +83,6 @@ int ReadHex4(char const *p) {
         code = code * 16 + digit;
     }
     return code;
-}
-
-void AppendUtf8(std::string &out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 } // namespace
@@ -181,12 +164,13 @@ private:
                     int const low = ReadHex4(q + 8);
                     if (low < 0xDC00 || low > 0xDFFF)
                         return false;
-                    AppendUtf8(text, 0x10000 + ((static_cast<std::uint32_t>(code) - 0xD800) << 10) +
-                                         (static_cast<std::uint32_t>(low) - 0xDC00));
+                    lumstylemodel::detail::AppendUtf8CodePoint(
+                        text, 0x10000 + ((static_cast<std::uint32_t>(code) - 0xD800) << 10) +
+                                  (static_cast<std::uint32_t>(low) - 0xDC00));
                     q += 12;
                     continue;
                 }
-                AppendUtf8(text, static_cast<std::uint32_t>(code));
+                lumstylemodel::detail::AppendUtf8CodePoint(text, static_cast<std::uint32_t>(code));
                 q += 6;
                 continue;
             }

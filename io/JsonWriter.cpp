@@ -1,5 +1,7 @@
 #include "io/JsonWriter.h"
 
+#include "foundation/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -378,21 +380,7 @@ bool JsonWriter::AppendUtf8(std::string &out, std::u16string_view utf16) {
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             return false;
         }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        lumstylemodel::detail::AppendUtf8CodePoint(out, cp);
     }
     return true;
 }
